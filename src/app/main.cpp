@@ -1,0 +1,15 @@
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "app/text_codec.h"
+#include "core/program.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    tabrino::set_program(
+        tabrino::program_values_for(tabrino::pathFromQt(QCoreApplication::applicationFilePath())));
+    QApplication::setApplicationName(tabrino::toQt(tabrino::program().application_name));
+    tabrino::MainWindow window;
+    window.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,209 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/method_window.h"
+#include "app/support_window.h"
+#include "app/text_codec.h"
+#include "app/ui_operations.h"
+#include "app/window_registry.h"
+#include "core/program.h"
+
+namespace tabrino {
+
+namespace {
+
+struct MethodsEntry {
+    const char* caption;
+    const char* entryName;
+    const char* window;
+};
+
+// The Methods menu in its order; captions keep their access keys and blanks.
+constexpr MethodsEntry kMethods[] = {
+    {"&Reformat Comma-Delimited ", "mnuReformat", "Asciiform"},
+    {"&Fixed Width Files to Comma-Delimited", "mnuFixedLength", "Fixedwform"},
+    {"&Comma-Delimited to Fixed Width", "mnuComma", "Conv2fix"},
+    {"Fixed-Width Restr&ucturing", "mnuFixedrestruct", "FW_restr"},
+    {"Comma-Delimited to &Vertical Listing", "mnuVertical", "Verticalform"},
+    {"&Tab-Separated to Comma-Delimited", "mnuTabconversion", "Tabform"},
+    {"Fixed Width File &Builder", "mnuFixedBuilder", "Fixedtxt"},
+    {"&Miscellaneous to Comma-Delimited", "mnuMisc", "Misccon"},
+    {"Combine R&ecords", "mnuCombRecords", "Combrecords"},
+    {"&HTML Table Tags", "mnuHTML", "HTMLform"},
+    {"C&ombine Files", "mnuCombine", "Combine"},
+    {"Split File", "mnuSplit", "Splitform"},
+    {"&String Substitution", "mnuSubstitute", "Substitution"},
+    {"Text Wrap", "mnuWrap", "Wrapform"},
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(toQt(program().application_name));
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("MDIArea"));
+    setCentralWidget(area_);
+    buildMenus();
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        QMdiSubWindow* active = area_->activeSubWindow();
+        ui().showHelp(this, active != nullptr && active->widget() != nullptr
+                                ? active->widget()->objectName()
+                                : objectName());
+    });
+}
+
+void MainWindow::buildMenus() {
+    QMenu* methods = menuBar()->addMenu(QStringLiteral("&Methods"));
+    methods->setObjectName(QStringLiteral("mnuMethods"));
+    for (const MethodsEntry& e : kMethods) {
+        QAction* a = methods->addAction(QString::fromLatin1(e.caption));
+        a->setObjectName(QString::fromLatin1(e.entryName));
+        const QString window = QString::fromLatin1(e.window);
+        a->setEnabled(findWindow(window) != nullptr);
+        const bool silent = window == QLatin1String("Wrapform");
+        connect(a, &QAction::triggered, this, [this, window, silent] {
+            if (!silent) {
+                showWindow(window);
+                return;
+            }
+            // This entry has always ignored any failure while its window opens.
+            try {
+                showWindow(window);
+            } catch (...) {
+            }
+        });
+    }
+    methods->addSeparator();
+    QAction* exit = methods->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* online = help->addAction(QStringLiteral("Online &Help"));
+    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
+    connect(online, &QAction::triggered, this, [this] {
+        QMdiSubWindow* active = area_->activeSubWindow();
+        ui().showHelp(this, active != nullptr && active->widget() != nullptr
+                                ? active->widget()->objectName()
+                                : objectName());
+    });
+    QAction* tech = help->addAction(QStringLiteral("&TechInfo"));
+    tech->setObjectName(QStringLiteral("mnuTechInfo"));
+    connect(tech, &QAction::triggered, this, &MainWindow::showTechInfo);
+    QAction* support = help->addAction(QStringLiteral("Technical &Support"));
+    support->setObjectName(QStringLiteral("mnuSupport"));
+    connect(support, &QAction::triggered, this, &MainWindow::showSupport);
+}
+
+QWidget* MainWindow::openWindow(const QString& name) const { return open_.value(name).data(); }
+
+QWidget* MainWindow::showWindow(const QString& name) {
+    if (QWidget* w = openWindow(name)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            sub->showNormal();
+            area_->setActiveSubWindow(sub);
+        } else {
+            w->show();
+        }
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    QWidget* w = nullptr;
+    if (name == QLatin1String("Support")) {
+        w = new SupportWindow;
+    } else {
+        const WindowEntry* entry = findWindow(name);
+        if (entry == nullptr)
+            return nullptr;
+        w = entry->create();
+        if (entry->topLevel) {
+            open_[name] = w;
+            w->show();
+            return w;
+        }
+    }
+    open_[name] = w;
+    QMdiSubWindow* sub = area_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    w->adjustSize();
+    sub->adjustSize();
+    sub->setFixedSize(sub->size());
+    place(sub, w);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    return w;
+}
+
+void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
+    Placement where = Placement::QuarterInchCentredOnScreen;
+    if (auto* m = qobject_cast<MethodWindow*>(w))
+        where = m->layoutSpec().placement;
+    else if (qobject_cast<SupportWindow*>(w))
+        where = Placement::CentredOnScreen;
+    const QScreen* screen = this->screen();
+    const QRect screenRect = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // Positions are given relative to the work area; screen-centred windows
+    // take the work area's place on the screen into account.
+    const QPoint origin = area_->viewport()->mapToGlobal(QPoint(0, 0));
+    const int screenCentredX = (screenRect.width() - sub->width()) / 2 + screenRect.left() - origin.x();
+    switch (where) {
+    case Placement::QuarterInchCentredOnScreen:
+        sub->move(screenCentredX, twipsToPixels(this, 360));
+        break;
+    case Placement::InchCentredOnScreen:
+        sub->move(screenCentredX, twipsToPixels(this, 1440));
+        break;
+    case Placement::InchCentredOnMain:
+        sub->move((width() - sub->width()) / 2, twipsToPixels(this, 1440));
+        break;
+    case Placement::CentredOnScreen:
+        sub->move(screenCentredX,
+                  (screenRect.height() - sub->height()) / 2 + screenRect.top() - origin.y());
+        break;
+    case Placement::Designed:
+        break;
+    }
+    // Never out of reach, whatever the screen.
+    sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
+}
+
+void MainWindow::showTechInfo() {
+    const std::string text =
+        "Application: " + program().application_name + " " + program().release_date;
+    ui().message(this, Message{text, Buttons::Ok, Icon::Information, "TechInfo", MessageKind::Notice});
+}
+
+void MainWindow::showSupport() { showWindow(QStringLiteral("Support")); }
+
+void MainWindow::exitProgram() {
+    MethodWindow::forceStopAll();
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    area_->closeAllSubWindows();
+    if (!area_->subWindowList().isEmpty()) {
+        // A window is finishing its job (it stops after the record in hand);
+        // close again once it has closed its files.
+        event->ignore();
+        QTimer::singleShot(20, this, &QWidget::close);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tabrino

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace tabrino {
+
+// MDIForm1: the frame that holds the method windows and whose menu opens them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    QMdiArea* workArea() const { return area_; }
+    // Shows a window by its name: brings the open one forward or creates it.
+    // Returns the window's own widget.
+    QWidget* showWindow(const QString& name);
+    // The open window of that name, or nullptr.
+    QWidget* openWindow(const QString& name) const;
+    void showTechInfo();
+    void showSupport();
+    // Ends the program at once; a running job stops after the record in hand.
+    void exitProgram();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void place(QMdiSubWindow* sub, QWidget* w);
+
+    QMdiArea* area_ = nullptr;
+    QMap<QString, QPointer<QWidget>> open_;
+};
+
+} // namespace tabrino

@@ -1,0 +1,289 @@
+#include "app/method_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "app/text_codec.h"
+#include "app/ui_operations.h"
+
+namespace tabrino {
+
+bool MethodWindow::quitting_ = false;
+
+int twipsToPixels(const QWidget* w, int twips) {
+    const int dpi = w != nullptr ? w->logicalDpiY() : 96;
+    return twips * dpi / 1440;
+}
+
+// ---- host ----
+
+Button WindowJobHost::ask(const Message& m) {
+    flush();
+    return ui().message(&window_, m);
+}
+
+void WindowJobHost::focus(Box b) {
+    if (QWidget* w = window_.boxFor(b))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowJobHost::show_count(std::uint64_t n) { pending_ = n; }
+
+void WindowJobHost::clear_count() {
+    pending_.reset();
+    if (window_.counter_ != nullptr)
+        window_.counter_->clear();
+}
+
+void WindowJobHost::flush() {
+    if (pending_ && window_.counter_ != nullptr)
+        window_.counter_->setText(QString::number(*pending_));
+    pending_.reset();
+}
+
+void WindowJobHost::yield() {
+    // Processing events costs far more than converting a record: do it only
+    // when a frame's worth of time has passed.
+    if (sinceYield_.isValid() && sinceYield_.elapsed() < 15)
+        return;
+    flush();
+    ui().yield();
+    sinceYield_.restart();
+}
+
+StopState WindowJobHost::stop_state() const {
+    if (window_.forceStop_ || MethodWindow::quitting())
+        return StopState::Forced;
+    return window_.stopRequest_ != 0 ? StopState::Requested : StopState::None;
+}
+
+void WindowJobHost::reset_stop() {
+    window_.stopRequest_ = 0;
+    sinceYield_.start();
+}
+
+void WindowJobHost::set_busy(bool on) {
+    if (on == busy_)
+        return;
+    busy_ = on;
+    ui().setWaitPointer(on);
+}
+
+// ---- window ----
+
+MethodWindow::MethodWindow(const MethodWindowLayout& layout, QWidget* parent)
+    : QWidget(parent), spec_(layout) {
+    setObjectName(spec_.objectName);
+    setWindowTitle(spec_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (spec_.utilityNaming)
+        buildUtility();
+    else
+        buildStandard();
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ui().showHelp(this, objectName()); });
+}
+
+MethodWindow::~MethodWindow() = default;
+
+namespace {
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* box(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(360);
+    return e;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* makeCounter(const QString& name, QWidget* parent) {
+    auto* c = new QLabel(parent);
+    c->setObjectName(name);
+    c->setAlignment(Qt::AlignCenter);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    c->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    c->setMinimumWidth(120);
+    return c;
+}
+
+} // namespace
+
+void MethodWindow::buildStandard() {
+    auto* outer = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    QMenu* helpMenu = menu->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* online = helpMenu->addAction(QStringLiteral("Online &Help"));
+    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
+    connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
+    outer->setMenuBar(menu);
+
+    grid_ = new QGridLayout;
+    outer->addLayout(grid_);
+    grid_->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Source File "), this), 0, 0);
+    source_ = box(QStringLiteral("Sourcebox"), this);
+    grid_->addWidget(source_, 0, 1);
+    auto* browse1 = button(QStringLiteral("Command1"), spec_.browseCaption, this);
+    grid_->addWidget(browse1, 0, 2);
+    grid_->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Destination File "), this), 1, 0);
+    destination_ = box(QStringLiteral("Destbox"), this);
+    grid_->addWidget(destination_, 1, 1);
+    auto* browse2 = button(QStringLiteral("Command2"), spec_.browseCaption, this);
+    grid_->addWidget(browse2, 1, 2);
+    nextRow_ = 2;
+    connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
+    connect(browse2, &QPushButton::clicked, this,
+            [this] { browseInto(destination_, destinationDialogName_, false); });
+
+    auto* row = new QHBoxLayout;
+    execute_ = button(QStringLiteral("OKButton0"), QStringLiteral("&Execute"), this);
+    stop_ = button(QStringLiteral("Stopbutton"), QStringLiteral("Stop"), this);
+    close_ = button(QStringLiteral("OKButton1"), QStringLiteral("&Close"), this);
+    row->addWidget(execute_);
+    row->addWidget(stop_);
+    row->addWidget(close_);
+    row->addStretch();
+    if (spec_.hasCounter) {
+        auto* counterBox = new QVBoxLayout;
+        auto* caption = label(QStringLiteral("Label3"), QStringLiteral("Counter"), this);
+        caption->setAlignment(Qt::AlignCenter);
+        counterBox->addWidget(caption);
+        counter_ = makeCounter(QStringLiteral("Statusbox"), this);
+        counterBox->addWidget(counter_);
+        row->addLayout(counterBox);
+    }
+    outer->addLayout(row);
+    connect(execute_, &QPushButton::clicked, this, &MethodWindow::onExecute);
+    connect(stop_, &QPushButton::clicked, this, &MethodWindow::requestStop);
+    connect(close_, &QPushButton::clicked, this, &MethodWindow::closeWindow);
+}
+
+void MethodWindow::buildUtility() {
+    auto* outer = new QVBoxLayout(this);
+    grid_ = new QGridLayout;
+    outer->addLayout(grid_);
+    grid_->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Source File (full path):"), this), 0, 0);
+    source_ = box(QStringLiteral("Text1_0"), this);
+    grid_->addWidget(source_, 0, 1);
+    auto* browse1 = button(QStringLiteral("Command1_0"), QStringLiteral("&Browse"), this);
+    grid_->addWidget(browse1, 0, 2);
+    grid_->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Destination File (full path):"), this), 1, 0);
+    destination_ = box(QStringLiteral("Text1_1"), this);
+    grid_->addWidget(destination_, 1, 1);
+    auto* browse2 = button(QStringLiteral("Command1_1"), QStringLiteral("&Browse"), this);
+    grid_->addWidget(browse2, 1, 2);
+    nextRow_ = 2;
+    connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
+    connect(browse2, &QPushButton::clicked, this,
+            [this] { browseInto(destination_, destinationDialogName_, false); });
+
+    auto* row = new QHBoxLayout;
+    execute_ = button(QStringLiteral("Command2"), QStringLiteral("&Execute"), this);
+    stop_ = button(QStringLiteral("Command3"), QStringLiteral("STOP"), this);
+    close_ = button(QStringLiteral("Command4"), QStringLiteral("&Close"), this);
+    row->addWidget(execute_);
+    row->addWidget(stop_);
+    row->addWidget(close_);
+    row->addStretch();
+    if (spec_.hasCounter) {
+        auto* counterBox = new QVBoxLayout;
+        counterBox->addWidget(label(QStringLiteral("Label5"), QStringLiteral("Counter:"), this));
+        counter_ = makeCounter(QStringLiteral("Counter"), this);
+        counterBox->addWidget(counter_);
+        row->addLayout(counterBox);
+    }
+    outer->addLayout(row);
+    connect(execute_, &QPushButton::clicked, this, &MethodWindow::onExecute);
+    connect(stop_, &QPushButton::clicked, this, &MethodWindow::requestStop);
+    connect(close_, &QPushButton::clicked, this, &MethodWindow::closeWindow);
+}
+
+QWidget* MethodWindow::boxFor(Box b) const {
+    switch (b) {
+    case Box::Source: return source_;
+    case Box::Destination: return destination_;
+    default: return nullptr;
+    }
+}
+
+void MethodWindow::browseInto(QLineEdit* target, QString& remembered, bool mustExist) {
+    if (auto chosen = ui().openFileName(this, spec_.fileFilter, remembered, mustExist)) {
+        remembered = *chosen;
+        target->setText(*chosen);
+    }
+}
+
+JobFiles MethodWindow::files() const {
+    return JobFiles{pathFromQt(source_->text()), pathFromQt(destination_->text()), false};
+}
+
+void MethodWindow::onExecute() {
+    // One job per window: Execute does nothing while this window's job runs.
+    if (running_)
+        return;
+    execute();
+}
+
+JobResult MethodWindow::runJob(const JobPolicy& policy, JobMethod& method) {
+    running_ = true;
+    forceStop_ = false;
+    execute_->setEnabled(false);
+    WindowJobHost host(*this);
+    JobResult result = run_job(host, files(), policy, method);
+    host.flush();
+    running_ = false;
+    execute_->setEnabled(true);
+    emit jobFinished();
+    if (closePending_) {
+        closePending_ = false;
+        closeWindow();
+    }
+    return result;
+}
+
+void MethodWindow::closeWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void MethodWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // Stop the job after the record in hand; the window closes when it has
+        // flushed and closed its files.
+        forceStop_ = true;
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace tabrino

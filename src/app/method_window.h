@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "core/job.h"
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tabrino {
+
+// Where a window places itself in the main window's work area when it opens.
+enum class Placement {
+    QuarterInchCentredOnScreen, // 360 twips down, centred on the screen width
+    InchCentredOnScreen,        // 1440 twips down, centred on the screen width
+    InchCentredOnMain,          // 1440 twips down, centred on the main window
+    Designed,                   // where it was designed
+    CentredOnScreen,            // the middle of the screen
+};
+
+struct MethodWindowLayout {
+    QString objectName;
+    QString caption;
+    // The standard naming (Sourcebox, OKButton0...) or the file utilities' one
+    // (Text1_0, Command2...), which also has no Help menu.
+    bool utilityNaming = false;
+    QString fileFilter = QStringLiteral("Text(*.txt)|*.txt");
+    // Caption of the Browse buttons ("Browse" or "&Browse").
+    QString browseCaption = QStringLiteral("Browse");
+    Placement placement = Placement::QuarterInchCentredOnScreen;
+    bool hasCounter = true;
+};
+
+class MethodWindow;
+
+// The desktop's job host: boxes through the user-interface operations, a counter
+// label updated at most every ~15 ms and at the end, and a cheap yield.
+class WindowJobHost final : public JobHost {
+public:
+    explicit WindowJobHost(MethodWindow& window) : window_(window) {}
+    Button ask(const Message& m) override;
+    void focus(Box b) override;
+    void show_count(std::uint64_t n) override;
+    void clear_count() override;
+    void yield() override;
+    StopState stop_state() const override;
+    void reset_stop() override;
+    void set_busy(bool on) override;
+    // Shows the last count in the label.
+    void flush();
+
+private:
+    MethodWindow& window_;
+    QElapsedTimer sinceYield_;
+    std::optional<std::uint64_t> pending_;
+    bool busy_ = false;
+};
+
+// The standard method window of the job frame: source and destination boxes with
+// Browse, Execute, Stop, Close, the counter and the Help menu. A method window
+// adds its third input and its Execute.
+class MethodWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MethodWindow(const MethodWindowLayout& layout, QWidget* parent = nullptr);
+    ~MethodWindow() override;
+
+    const MethodWindowLayout& layoutSpec() const { return spec_; }
+    QLineEdit* sourceBox() const { return source_; }
+    QLineEdit* destinationBox() const { return destination_; }
+    QLabel* counterLabel() const { return counter_; }
+    QPushButton* executeButton() const { return execute_; }
+    QPushButton* stopButton() const { return stop_; }
+    QPushButton* closeButton() const { return close_; }
+
+    bool isRunning() const { return running_; }
+    // Set by Stop; cleared when Execute starts.
+    int stopRequest() const { return stopRequest_; }
+    void requestStop() { stopRequest_ = 1; }
+    // Stops a running job after the record in hand without asking (window closing,
+    // program exiting).
+    void forceStop() { forceStop_ = true; }
+    static void forceStopAll() { quitting_ = true; }
+    static bool quitting() { return quitting_; }
+
+    // The box that a check moves the focus to.
+    virtual QWidget* boxFor(Box b) const;
+
+signals:
+    void jobFinished();
+
+protected:
+    // Runs one job with this window as host; guards against a second run and
+    // against closing the window under it.
+    JobResult runJob(const JobPolicy& policy, JobMethod& method);
+    // The files as typed in the boxes.
+    JobFiles files() const;
+    // Adds a row for a method's third input under the destination box.
+    QGridLayout* inputGrid() const { return grid_; }
+    int nextInputRow() { return nextRow_++; }
+    // The Browse action for a box: an open dialog with the window's filter.
+    void browseInto(QLineEdit* box, QString& remembered, bool mustExist);
+    // What Execute does; the default runs nothing.
+    virtual void execute() = 0;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class WindowJobHost;
+    void buildStandard();
+    void buildUtility();
+    void onExecute();
+    void closeWindow();
+
+    MethodWindowLayout spec_;
+    QGridLayout* grid_ = nullptr;
+    int nextRow_ = 0;
+    QLineEdit* source_ = nullptr;
+    QLineEdit* destination_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QPushButton* execute_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QString sourceDialogName_;
+    QString destinationDialogName_;
+    bool running_ = false;
+    bool closePending_ = false;
+    int stopRequest_ = 0;
+    bool forceStop_ = false;
+    static bool quitting_;
+};
+
+// Twips to pixels at the screen's resolution (1440 twips to the inch).
+int twipsToPixels(const QWidget* w, int twips);
+
+} // namespace tabrino

@@ -1,0 +1,136 @@
+#include "cli/cli_host.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <unistd.h>
+
+namespace tabrino::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void on_interrupt(int) { g_interrupted = 1; }
+
+std::uint64_t now_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+void add_common_options(CLI::App& command, CommonOptions& options) {
+    command.add_flag("--yes,-y", options.yes,
+                     "Answer every question with its accepting button (Yes or OK)");
+    command.add_flag("--quiet,-q", options.quiet, "No progress display");
+}
+
+void print_message(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tabrino-cli: %s\n", text.c_str());
+}
+
+CliHost::CliHost(const CommonOptions& options) : options_(options) {
+    progressAllowed_ = !options_.quiet && ::isatty(STDERR_FILENO) != 0;
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    // A second Ctrl-C ends the program the ordinary way.
+    sa.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+CliHost::~CliHost() { std::signal(SIGINT, SIG_DFL); }
+
+StopState CliHost::stop_state() const {
+    return g_interrupted != 0 ? StopState::Requested : StopState::None;
+}
+
+Button CliHost::ask(const Message& m) {
+    if (progressShown_) {
+        std::fputs("\r\033[K", stderr);
+        progressShown_ = false;
+    }
+    switch (m.kind) {
+    case MessageKind::Notice:
+        print_message(m.text);
+        return Button::Ok;
+    case MessageKind::StopQuestion:
+        // Ctrl-C is the user's confirmed stop.
+        print_message(m.text);
+        return Button::Yes;
+    case MessageKind::Question:
+        break;
+    }
+    if (options_.yes)
+        return accepting_button(m.buttons);
+    if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0) {
+        std::fprintf(stderr, "tabrino-cli: %s [y/N] ", m.text.c_str());
+        std::fflush(stderr);
+        std::string answer;
+        std::getline(std::cin, answer);
+        if (!answer.empty() && (answer[0] == 'y' || answer[0] == 'Y'))
+            return accepting_button(m.buttons);
+        return refusing_button(m.buttons);
+    }
+    print_message(m.text);
+    return refusing_button(m.buttons);
+}
+
+void CliHost::progress(std::uint64_t read, std::uint64_t total) {
+    if (!progressAllowed_ || total == 0)
+        return;
+    std::uint64_t t = now_ms();
+    if (t - lastDraw_ < 200)
+        return;
+    lastDraw_ = t;
+    std::fprintf(stderr, "\r%3u%% (%llu of %llu MB)", static_cast<unsigned>(read * 100 / total),
+                 static_cast<unsigned long long>(read >> 20),
+                 static_cast<unsigned long long>(total >> 20));
+    progressShown_ = true;
+}
+
+void CliHost::finish(bool hasCounter) {
+    if (progressShown_)
+        std::fputs("\r\033[K", stderr);
+    progressShown_ = false;
+    if (hasCounter && counted_) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Counter: %llu\n", static_cast<unsigned long long>(count_));
+    }
+}
+
+int exit_status(const JobResult& r) {
+    switch (r.outcome) {
+    case JobResult::Outcome::Refused: return 1;
+    case JobResult::Outcome::Completed: return r.failure.empty() ? 0 : 3;
+    case JobResult::Outcome::Failed: return 3;
+    case JobResult::Outcome::Stopped: return 130;
+    }
+    return 3;
+}
+
+int run_command(const CommonOptions& options, JobFiles files, const JobPolicy& policy,
+                JobMethod& method, bool hasCounter) {
+    files.dash_is_standard_stream = true;
+    CliHost host(options);
+    JobResult r = run_job(host, files, policy, method);
+    host.finish(hasCounter);
+    return exit_status(r);
+}
+
+std::map<int, CommandSetup>& commands() {
+    static std::map<int, CommandSetup> map;
+    return map;
+}
+
+bool register_command(int order, CommandSetup setup) {
+    commands()[order] = setup;
+    return true;
+}
+
+} // namespace tabrino::cli

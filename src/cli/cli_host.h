@@ -1,0 +1,64 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+
+#include "core/job.h"
+
+namespace tabrino::cli {
+
+struct CommonOptions {
+    bool yes = false;
+    bool quiet = false;
+};
+
+// Adds --yes and --quiet to a subcommand.
+void add_common_options(CLI::App& command, CommonOptions& options);
+
+// The command line's job host: messages on standard error, questions answered
+// by --yes, the terminal or Cancel, Ctrl-C as a confirmed stop.
+class CliHost final : public JobHost {
+public:
+    explicit CliHost(const CommonOptions& options);
+    ~CliHost();
+    Button ask(const Message& m) override;
+    void focus(Box) override {}
+    void show_count(std::uint64_t n) override {
+        count_ = n;
+        counted_ = true;
+    }
+    void clear_count() override { counted_ = false; }
+    void yield() override {}
+    StopState stop_state() const override;
+    void reset_stop() override {}
+    void set_busy(bool) override {}
+    void progress(std::uint64_t read, std::uint64_t total) override;
+
+    // Ends the run's output: clears the progress line, prints "Counter: N".
+    void finish(bool hasCounter);
+
+private:
+    const CommonOptions& options_;
+    std::uint64_t count_ = 0;
+    bool counted_ = false;
+    bool progressShown_ = false;
+    bool progressAllowed_ = false;
+    std::uint64_t lastDraw_ = 0;
+};
+
+// Prints a line on standard error with the program's prefix.
+void print_message(const std::string& text);
+
+// Exit status of a finished job.
+int exit_status(const JobResult& r);
+
+// Runs a job of the frame for a subcommand and returns the exit status.
+int run_command(const CommonOptions& options, JobFiles files, const JobPolicy& policy,
+                JobMethod& method, bool hasCounter = true);
+
+// Registers a subcommand; each method's command file calls it once.
+using CommandSetup = void (*)(CLI::App& app, int& exitStatus);
+bool register_command(int order, CommandSetup setup);
+
+} // namespace tabrino::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabrino {
+
+// Letter case of the 8-bit code page (Windows Western): accented letters change
+// case too; bytes without a case pair are left alone.
+char upper_char(char c);
+char lower_char(char c);
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+
+// Removes leading and trailing spaces (the space character only).
+std::string_view trim_spaces(std::string_view s);
+bool is_blank(std::string_view s);
+
+} // namespace tabrino

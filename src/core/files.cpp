@@ -1,0 +1,78 @@
+#include "core/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tabrino {
+
+FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        owned_ = o.owned_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() { close(); }
+
+std::string FileHandle::close() {
+    if (fd_ < 0)
+        return {};
+    int fd = fd_;
+    fd_ = -1;
+    if (!owned_)
+        return {};
+    if (::close(fd) != 0 && errno != EINTR)
+        return system_error_text(errno);
+    return {};
+}
+
+std::string system_error_text(int err) { return std::strerror(err); }
+
+std::optional<FileHandle> open_for_reading(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = system_error_text(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error = system_error_text(EISDIR);
+        return std::nullopt;
+    }
+    return FileHandle(fd, true);
+}
+
+std::optional<FileHandle> open_for_appending(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = system_error_text(errno);
+        return std::nullopt;
+    }
+    return FileHandle(fd, true);
+}
+
+FileHandle standard_input() { return FileHandle(STDIN_FILENO, false); }
+FileHandle standard_output() { return FileHandle(STDOUT_FILENO, false); }
+
+std::optional<std::uint64_t> file_length(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool same_existing_file(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace tabrino

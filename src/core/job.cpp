@@ -1,0 +1,260 @@
+#include "core/job.h"
+
+#include "core/case_table.h"
+#include "core/files.h"
+
+namespace tabrino {
+
+Message standard_append_question(const std::string& /*destination*/) {
+    return question(text::kAppendQuestion, Buttons::OkCancel, Icon::Question);
+}
+
+bool JobContext::stop_confirmed() {
+    switch (host.stop_state()) {
+    case StopState::None: return false;
+    case StopState::Forced: return true;
+    case StopState::Requested: return host.ask(policy.stop_question) == Button::Yes;
+    }
+    return false;
+}
+
+namespace {
+
+using Outcome = JobResult::Outcome;
+
+bool same_name(const std::string& a, const std::string& b) {
+    return to_upper(trim_spaces(a)) == to_upper(trim_spaces(b)) || same_existing_file(a, b);
+}
+
+bool is_stream(const JobFiles& f, const std::string& path) {
+    return f.dash_is_standard_stream && path == "-";
+}
+
+// Refuses the job with a box and, where asked, moves the focus.
+JobResult refuse(JobHost& host, const Message& m, std::optional<Box> focus = std::nullopt) {
+    host.ask(m);
+    if (focus)
+        host.focus(*focus);
+    return {};
+}
+
+// Steps 2 to 4 and the method checks that sit among them. Returns a refusal or nothing.
+std::optional<JobResult> check_names(JobHost& host, const JobFiles& f, const JobPolicy& p,
+                                     JobMethod& method) {
+    bool streams = is_stream(f, f.source) || is_stream(f, f.destination);
+    switch (p.names) {
+    case NameChecks::Standard:
+        if (is_blank(f.source))
+            return refuse(host, notice(text::kSpecifySource), Box::Source);
+        if (is_blank(f.destination))
+            return refuse(host, notice(text::kSpecifyDestination), Box::Destination);
+        if (!streams && same_name(f.source, f.destination))
+            return refuse(host, notice(text::kSameNames, Icon::None));
+        break;
+    case NameChecks::Utility:
+        if (is_blank(f.source))
+            return refuse(host, notice(text::kUtilitySpecifySource), Box::Source);
+        if (is_blank(f.destination))
+            return refuse(host, notice(text::kUtilitySpecifyDestination), Box::Destination);
+        if (p.method_checks == MethodChecksAt::AfterEmptyChecks && !method.check(host))
+            return JobResult{};
+        if (!streams && same_name(f.source, f.destination))
+            return refuse(host, notice(text::kUtilitySameNames), Box::Destination);
+        break;
+    case NameChecks::EitherEmpty:
+        if (f.source.empty() || f.destination.empty())
+            return refuse(host, notice(text::kSpecifyBoth));
+        [[fallthrough]];
+    case NameChecks::SameFileOnly:
+        if (!streams && same_existing_file(f.source, f.destination))
+            return refuse(host, notice(text::kSameNames, Icon::None));
+        break;
+    }
+    if (p.names != NameChecks::Utility && p.method_checks == MethodChecksAt::AfterEmptyChecks &&
+        !method.check(host))
+        return JobResult{};
+    return std::nullopt;
+}
+
+bool destination_holds_data(const JobFiles& f) {
+    if (is_stream(f, f.destination))
+        return false;
+    auto len = file_length(f.destination);
+    return len && *len > 0;
+}
+
+Message append_question_for(const JobPolicy& p, const std::string& destination) {
+    return p.append_question ? p.append_question(destination) : standard_append_question(destination);
+}
+
+} // namespace
+
+JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy, JobMethod& method) {
+    // 1. Reset.
+    host.reset_stop();
+    if (policy.clear_counter_at_start)
+        host.clear_count();
+
+    // 2-4. Name checks.
+    if (auto refused = check_names(host, files, policy, method))
+        return *refused;
+    if (policy.method_checks == MethodChecksAt::BeforeDestinationPolicy && !method.check(host))
+        return {};
+
+    // 5. Destination policy.
+    bool had_data = destination_holds_data(files);
+    if (policy.destination == DestinationPolicy::AppendPrompt && had_data) {
+        Message q = append_question_for(policy, files.destination);
+        if (host.ask(q) != accepting_button(q.buttons))
+            return {};
+    }
+    if (policy.destination == DestinationPolicy::RefuseNonEmpty && had_data)
+        return refuse(host, notice(text::kDestinationNotEmpty));
+
+    // 6. Method checks.
+    if (policy.method_checks == MethodChecksAt::AfterDestinationPolicy && !method.check(host))
+        return {};
+
+    // 7. Open step.
+    std::string last_failure;
+    bool busy = false;
+    auto set_busy = [&](bool on) {
+        if (busy != on) {
+            busy = on;
+            host.set_busy(on);
+        }
+    };
+    if (policy.busy == BusyAt::BeforeOpen)
+        set_busy(true);
+
+    std::optional<FileHandle> src;
+    std::optional<FileHandle> dst;
+    auto open_source = [&]() -> bool {
+        std::string err;
+        if (is_stream(files, files.source))
+            src = standard_input();
+        else
+            src = open_for_reading(files.source, err);
+        if (src)
+            return true;
+        set_busy(false);
+        if (policy.source_open_failed) {
+            host.ask(*policy.source_open_failed);
+        } else {
+            host.ask(Message{"Cannot open the source file \"" + files.source + "\": " + err + ".",
+                             Buttons::Ok, policy.report_icon, {}, MessageKind::Notice});
+        }
+        return false;
+    };
+    auto open_destination = [&]() -> bool {
+        std::string err;
+        if (is_stream(files, files.destination))
+            dst = standard_output();
+        else
+            dst = open_for_appending(files.destination, err);
+        if (dst)
+            return true;
+        if (policy.destination_open_failed) {
+            set_busy(false);
+            host.ask(*policy.destination_open_failed);
+            return false;
+        }
+        // Reported by the final report once the run has started.
+        last_failure = "Cannot open the destination file \"" + files.destination + "\": " + err + ".";
+        return true;
+    };
+
+    if (policy.open == OpenOrder::SourceFirst) {
+        if (!open_source())
+            return {};
+        if (!open_destination())
+            return {}; // the source closes with its handle
+    } else {
+        if (!open_destination())
+            return {};
+        if (policy.destination == DestinationPolicy::AppendPromptAfterOpen && had_data) {
+            Message q = append_question_for(policy, files.destination);
+            if (host.ask(q) != accepting_button(q.buttons)) {
+                set_busy(false);
+                return {};
+            }
+        }
+        if (!open_source())
+            return {};
+    }
+
+    std::uint64_t total = 0;
+    if (!is_stream(files, files.source))
+        total = file_length(files.source).value_or(0);
+
+    LineReader reader(std::move(*src));
+    RecordWriter writer = dst ? RecordWriter(std::move(*dst)) : RecordWriter(FileHandle{});
+    JobContext ctx(host, policy, reader, writer);
+    ctx.last_failure = last_failure;
+
+    // 8. Record loop.
+    JobResult result;
+    result.outcome = Outcome::Completed;
+    std::uint64_t count = 0;
+    std::size_t writer_failures = 0;
+    if (policy.busy == BusyAt::BeforeLoop)
+        set_busy(true);
+    bool ended = policy.first_failure_ends && !ctx.last_failure.empty();
+    if (ended)
+        result.outcome = Outcome::Failed;
+    while (!ended && !reader.at_end()) {
+        if (policy.busy == BusyAt::EachRecord)
+            set_busy(true);
+        Step step = method.convert(ctx);
+        if (writer.failures() != writer_failures) {
+            writer_failures = writer.failures();
+            ctx.last_failure = writer.last_error();
+        }
+        if (step == Step::Fail) {
+            result.outcome = Outcome::Failed;
+            break;
+        }
+        if (step == Step::Abort) {
+            result.outcome = Outcome::Stopped;
+            break;
+        }
+        if (policy.counting == Counting::EachRecord ||
+            (policy.counting == Counting::ByMethod && step == Step::Counted)) {
+            ++count;
+            host.show_count(count);
+        }
+        if (policy.first_failure_ends && !ctx.last_failure.empty()) {
+            result.outcome = Outcome::Failed;
+            break;
+        }
+        if (step == Step::End)
+            break;
+        if (policy.poll == StopPoll::EachRecord) {
+            host.progress(reader.position(), total);
+            if (ctx.yield_and_poll()) {
+                result.outcome = Outcome::Stopped;
+                break;
+            }
+        }
+    }
+
+    // 9. Closing step: a read failure, a late write failure or a failed close
+    // is the run's last failure.
+    if (!reader.error().empty())
+        ctx.last_failure = reader.error();
+    reader.close();
+    writer.close();
+    if (writer.failures() != writer_failures)
+        ctx.last_failure = writer.last_error();
+    set_busy(false);
+
+    // 10. Final error report.
+    result.count = count;
+    if (!ctx.last_failure.empty()) {
+        result.failure = ctx.last_failure;
+        host.ask(Message{ctx.last_failure, Buttons::Ok, policy.report_icon, {}, MessageKind::Notice});
+    }
+    return result;
+}
+
+} // namespace tabrino

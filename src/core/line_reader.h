@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files.h"
+
+namespace tabrino {
+
+// Reads text lines by the CR rule: a line runs up to the next CR, which is not
+// part of it; an LF directly after that CR is skipped; an LF anywhere else is
+// data; the last line counts even without a line end; an empty file has no lines.
+//
+// Lines are handed out as views into one reused buffer, valid until the next read.
+// The buffer grows only for a line longer than itself.
+class LineReader {
+public:
+    static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+
+    explicit LineReader(FileHandle file, std::size_t buffer_size = kDefaultBuffer);
+    // Reads from memory; for tests and for callers that already hold the text.
+    static LineReader from_text(std::string_view text);
+
+    // True when no further line (or byte) can be read.
+    bool at_end();
+    // The next line, or false at the end of the source.
+    bool next_line(std::string_view& line);
+    // Up to n raw bytes, ignoring line ends; fewer only at the end. False at the end.
+    bool next_bytes(std::size_t n, std::string_view& bytes);
+
+    // Bytes taken from the source so far, for progress displays.
+    std::uint64_t position() const { return consumed_; }
+    // The description of a read failure, empty when none happened. A failed read
+    // ends the source, so a run cannot spin on a broken file.
+    const std::string& error() const { return error_; }
+    std::string close() { return file_.close(); }
+
+private:
+    LineReader() = default;
+    // Makes more bytes available after begin_; false when the source has none.
+    bool fill();
+
+    FileHandle file_;
+    std::vector<char> buf_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool skip_lf_ = false;
+    std::uint64_t consumed_ = 0;
+    std::string error_;
+    bool in_memory_ = false;
+};
+
+} // namespace tabrino

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabrino {
+
+inline constexpr std::string_view kApplicationName = "Tabrino 5.0";
+inline constexpr std::string_view kReleaseDate = "(07-Feb-97)";
+
+// The platform's path separator; the program folder always ends in it.
+inline constexpr char kPathSeparator = '/';
+
+// The program-wide values, fixed at start-up.
+struct ProgramValues {
+    std::string application_name{kApplicationName};
+    std::string release_date{kReleaseDate};
+    std::string program_folder; // ends in the separator
+    std::string help_file;      // program folder + program name + ".hlp"
+};
+
+// Derives the values from the program file's full path.
+ProgramValues program_values_for(std::string_view program_file);
+// The folder of the running program file, from the operating system.
+std::string running_program_file();
+
+std::string with_trailing_separator(std::string folder);
+
+// The values of this run, set once at start-up by the front end.
+const ProgramValues& program();
+void set_program(ProgramValues values);
+
+} // namespace tabrino

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/job.h"
+
+namespace tabrino {
+
+// Writes one tab-separated line as quoted, comma-separated pieces. A tab at the
+// end of the line gives no empty last piece; an empty line gives an empty record.
+void write_tab_as_comma(std::string_view line, RecordWriter& out);
+
+class TabToCommaJob final : public JobMethod {
+public:
+    Step convert(JobContext& ctx) override;
+};
+
+inline JobPolicy tab_to_comma_policy() { return JobPolicy{}; }
+
+} // namespace tabrino
