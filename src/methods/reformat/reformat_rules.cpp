@@ -139,7 +139,7 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
         kind_ = Kind::Truncate;
         std::string_view rest = format.size() > 9 ? format.substr(9) : std::string_view{};
         if (!whole_length(rest, length_))
-            error_ = "The format \"" + format_ + "\" does not give the length as a whole number.";
+            error_ = "The format \"" + format_ + "\" does not give the length as a whole number";
     } else if (format == kDecimalize)
         kind_ = Kind::Decimalize;
     else if (format.size() >= 5 && to_upper(format.substr(0, 5)) == kMaskPrefix) {
@@ -316,7 +316,10 @@ ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
                 v.text.append(record.value(p.field));
         }
     }
-    return format_.apply(v, message);
+    ValueStatus s = format_.apply(v, message);
+    if (s == ValueStatus::Fail)
+        message += " (row " + std::to_string(position_ + 1) + ").";
+    return s;
 }
 
 Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
