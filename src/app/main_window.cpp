@@ -53,14 +53,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     area_->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(area_);
     buildMenus();
+    // One F1 for the whole program (two shortcuts on one key would cancel each
+    // other out): it opens the page of the window that holds the focus.
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, [this] {
-        QMdiSubWindow* active = area_->activeSubWindow();
-        ui().showHelp(this, active != nullptr && active->widget() != nullptr
-                                ? active->widget()->objectName()
-                                : objectName());
-    });
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ui().showHelp(this, helpTopic()); });
 }
 
 void MainWindow::buildMenus() {
@@ -93,18 +90,25 @@ void MainWindow::buildMenus() {
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* online = help->addAction(QStringLiteral("Online &Help"));
     online->setObjectName(QStringLiteral("mnuOnlineHelp"));
-    connect(online, &QAction::triggered, this, [this] {
-        QMdiSubWindow* active = area_->activeSubWindow();
-        ui().showHelp(this, active != nullptr && active->widget() != nullptr
-                                ? active->widget()->objectName()
-                                : objectName());
-    });
+    connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, helpTopic()); });
     QAction* tech = help->addAction(QStringLiteral("&TechInfo"));
     tech->setObjectName(QStringLiteral("mnuTechInfo"));
     connect(tech, &QAction::triggered, this, &MainWindow::showTechInfo);
     QAction* support = help->addAction(QStringLiteral("Technical &Support"));
     support->setObjectName(QStringLiteral("mnuSupport"));
     connect(support, &QAction::triggered, this, &MainWindow::showSupport);
+}
+
+QString MainWindow::helpTopic() const {
+    QWidget* w = QApplication::focusWidget();
+    if (w == nullptr && area_->activeSubWindow() != nullptr)
+        w = area_->activeSubWindow()->widget();
+    for (; w != nullptr; w = w->parentWidget()) {
+        for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+            if (it.value() == w)
+                return it.key();
+    }
+    return objectName();
 }
 
 QWidget* MainWindow::openWindow(const QString& name) const { return open_.value(name).data(); }

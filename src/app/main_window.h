@@ -25,6 +25,8 @@ public:
     void showSupport();
     // Ends the program at once; a running job stops after the record in hand.
     void exitProgram();
+    // The help page for the window that holds the focus.
+    QString helpTopic() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

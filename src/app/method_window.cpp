@@ -11,7 +11,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/text_codec.h"
@@ -55,7 +54,7 @@ void WindowJobHost::flush() {
 void WindowJobHost::yield() {
     // Processing events costs far more than converting a record: do it only
     // when a frame's worth of time has passed.
-    if (sinceYield_.isValid() && sinceYield_.elapsed() < 15)
+    if (sinceYield_.isValid() && sinceYield_.elapsed() < yieldIntervalMs)
         return;
     flush();
     ui().yield();
@@ -91,9 +90,6 @@ MethodWindow::MethodWindow(const MethodWindowLayout& layout, QWidget* parent)
         buildUtility();
     else
         buildStandard();
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this, [this] { ui().showHelp(this, objectName()); });
 }
 
 MethodWindow::~MethodWindow() = default;

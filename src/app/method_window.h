@@ -57,6 +57,8 @@ public:
     void set_busy(bool on) override;
     // Shows the last count in the label.
     void flush();
+    // How often a yield really processes events; tests set 0 to see every record.
+    static inline int yieldIntervalMs = 15;
 
 private:
     MethodWindow& window_;

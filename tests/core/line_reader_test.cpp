@@ -1,21 +1,75 @@
 #include <gtest/gtest.h>
 
 #include "core/line_reader.h"
+#include "support/temp_files.h"
 
 namespace tabrino {
 namespace {
 
+using testing::TempDir;
+
+// Reads through a real file with tiny buffers too, so that line ends and CR LF
+// pairs falling on buffer edges are exercised.
 std::vector<std::string> lines_of(std::string_view text, std::size_t buffer) {
-    (void)buffer;
-    LineReader r = LineReader::from_text(text);
+    TempDir dir;
+    std::string err;
+    LineReader r(*open_for_reading(dir.write("src", text), err), buffer);
     std::vector<std::string> out;
     std::string_view line;
     while (r.next_line(line))
         out.emplace_back(line);
+    EXPECT_TRUE(r.at_end());
+    EXPECT_EQ(r.position(), text.size());
     return out;
 }
 
-TEST(LineReader, Placeholder) { EXPECT_EQ(lines_of("a\r\nb", 16).size(), 2u); }
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+TEST(LineReader, FollowsTheCarriageReturnRule) {
+    const std::vector<LineCase> cases = {
+        {"empty file has no lines", "", {}},
+        {"CR LF ends a line", "a\r\nb\r\n", {"a", "b"}},
+        {"last line without a line end", "a\r\nb", {"a", "b"}},
+        {"lone CR ends a line", "a\rb\r", {"a", "b"}},
+        {"lone LF stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+        {"LF at the start is data", "\nx", {"\nx"}},
+        {"only one LF after CR is skipped", "a\r\n\nb", {"a", "\nb"}},
+        {"empty lines count", "\r\n\r\n", {"", ""}},
+        {"single CR is one empty line", "\r", {""}},
+        {"NUL and 8-bit bytes pass", std::string("a\0\xff\r\n", 5), {std::string("a\0\xff", 3)}},
+    };
+    for (const auto& c : cases)
+        for (std::size_t buffer : {16u, 17u, 256u * 1024u})
+            EXPECT_EQ(lines_of(c.text, buffer), c.lines) << c.name << " (buffer " << buffer << ")";
+}
+
+TEST(LineReader, LineLongerThanTheBufferComesWhole) {
+    std::string longLine(100000, 'x');
+    longLine[5000] = '\n';
+    auto lines = lines_of(longLine + "\r\nend", 64);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], longLine);
+    EXPECT_EQ(lines[1], "end");
+}
+
+TEST(LineReader, CarriageReturnAtBufferEdgeSkipsTheFollowingLineFeed) {
+    // 15 bytes + CR fill a 16-byte buffer exactly; the LF arrives with the next read.
+    std::string text = std::string(15, 'a') + "\r\nb";
+    EXPECT_EQ(lines_of(text, 16), (std::vector<std::string>{std::string(15, 'a'), "b"}));
+}
+
+TEST(LineReader, BytesIgnoreLineEnds) {
+    LineReader r = LineReader::from_text("AB\r\nCD\r\n");
+    std::vector<std::string> got;
+    std::string_view bytes;
+    while (r.next_bytes(3, bytes))
+        got.emplace_back(bytes);
+    EXPECT_EQ(got, (std::vector<std::string>{"AB\r", "\nCD", "\r\n"}));
+}
 
 } // namespace
 } // namespace tabrino

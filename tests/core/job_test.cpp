@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/job.h"
+#include "methods/delimited/tab_to_comma.h"
+#include "support/scripted_host.h"
+#include "support/temp_files.h"
+
+namespace tabrino {
+namespace {
+
+using testing::read_file;
+using testing::ScriptedHost;
+using testing::TempDir;
+using Outcome = JobResult::Outcome;
+
+// Copies each line as one record; enough to watch the frame work.
+class CopyLines final : public JobMethod {
+public:
+    Step convert(JobContext& ctx) override {
+        std::string_view line;
+        ctx.source.next_line(line);
+        ctx.destination.write_record(line);
+        return Step::Counted;
+    }
+};
+
+// Writes the fields of each comma-delimited record, joined by '|'.
+class JoinFields final : public JobMethod {
+public:
+    Step convert(JobContext& ctx) override {
+        std::string_view line;
+        ctx.source.next_line(line);
+        if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)
+            return ctx.fail(std::string(text::kOpenQuotedField));
+        for (std::size_t i = 0; i < ctx.fields.size(); ++i) {
+            if (i > 0)
+                ctx.destination.put('|');
+            ctx.destination.write(ctx.fields[i].text);
+        }
+        ctx.destination.end_record();
+        return Step::Counted;
+    }
+};
+
+struct Frame : ::testing::Test {
+    TempDir dir;
+    ScriptedHost host;
+    CopyLines copy;
+
+    JobResult run(const std::string& src, const std::string& dst, const JobPolicy& policy = {}) {
+        return run_job(host, {src, dst}, policy, copy);
+    }
+};
+
+TEST_F(Frame, ChecksRefuseWithTheirMessageAndFocus) {
+    std::string src = dir.write("src.txt", "a\r\n");
+    std::filesystem::create_symlink(src, dir.path("link.txt"));
+    struct Case {
+        std::string source, destination, message;
+        std::optional<Box> focus;
+    };
+    const std::vector<Case> cases = {
+        {"", "d", "Please specify the source file.", Box::Source},
+        {"   ", "d", "Please specify the source file.", Box::Source},
+        {src, " ", "Please specify the destination file.", Box::Destination},
+        {src, " " + dir.path("SRC.TXT") + " ", "Destination and Source files must have different names.", {}},
+        {src, dir.path("x/../src.txt"), "Destination and Source files must have different names.", {}},
+        {src, dir.path("link.txt"), "Destination and Source files must have different names.", {}},
+        {dir.path("missing.txt"), dir.path("d.txt"), "Invalid Source File.", {}},
+        {dir.root().string(), dir.path("d.txt"), "Invalid Source File.", {}},
+        {src, dir.path("no/such/folder/d.txt"), "Invalid Destination File.", {}},
+    };
+    std::filesystem::create_directory(dir.path("x"));
+    for (const auto& c : cases) {
+        host = {};
+        JobResult r = run(c.source, c.destination);
+        EXPECT_EQ(r.outcome, Outcome::Refused) << c.message;
+        EXPECT_EQ(host.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(host.focused, c.focus) << c.message;
+    }
+    EXPECT_EQ(host.asked.front().icon, Icon::Exclamation);
+    EXPECT_EQ(read_file(src), "a\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("d.txt")));
+}
+
+TEST_F(Frame, AsksBeforeAppendingToANonEmptyDestination) {
+    std::string src = dir.write("src.txt", "new");
+    std::string dst = dir.write("dst.txt", "old");
+    host.answers = {Button::Cancel};
+    EXPECT_EQ(run(src, dst).outcome, Outcome::Refused);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, "Destionation file is not empty.  OK to append to the file?");
+    EXPECT_EQ(host.asked[0].buttons, Buttons::OkCancel);
+    EXPECT_EQ(host.asked[0].icon, Icon::Question);
+    EXPECT_EQ(read_file(dst), "old");
+
+    host = {};
+    host.answers = {Button::Ok};
+    EXPECT_EQ(run(src, dst).outcome, Outcome::Completed);
+    // The old last line had no line end: the new record continues it.
+    EXPECT_EQ(read_file(dst), "oldnew\r\n");
+
+    host = {};
+    std::string empty = dir.write("empty.txt", "");
+    EXPECT_EQ(run(src, empty).outcome, Outcome::Completed);
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_EQ(read_file(empty), "new\r\n");
+}
+
+TEST_F(Frame, EmptySourceCreatesTheDestinationAndLeavesTheCounter) {
+    std::string src = dir.write("src.txt", "");
+    host.count = 7;
+    JobResult r = run(src, dir.path("new.txt"));
+    EXPECT_EQ(r.outcome, Outcome::Completed);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("new.txt")));
+    EXPECT_EQ(read_file(dir.path("new.txt")), "");
+    EXPECT_EQ(host.count, 7u);
+    EXPECT_TRUE(host.busy_changes.empty());
+    EXPECT_TRUE(host.asked.empty());
+}
+
+TEST_F(Frame, StopQuestionComesBackUntilYes) {
+    std::string src = dir.write("src.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    std::string dst = dir.path("dst.txt");
+    // Stop pressed before Execute is forgotten when the run starts.
+    host.stop = StopState::Requested;
+    host.on_yield = [](ScriptedHost& h) {
+        if (h.count == 2u)
+            h.stop = StopState::Requested;
+    };
+    host.answers = {Button::No, Button::Yes};
+    JobResult r = run(src, dst);
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
+    EXPECT_EQ(read_file(dst), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(host.count, 3u);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[0].text, "Are you sure you want to abort?");
+    EXPECT_EQ(host.asked[0].title, "Stop");
+    EXPECT_EQ(host.asked[0].buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Frame, ForcedStopEndsAfterTheRecordInHandWithoutAsking) {
+    std::string src = dir.write("src.txt", "1\r\n2\r\n3\r\n");
+    std::string dst = dir.path("dst.txt");
+    host.on_yield = [](ScriptedHost& h) { h.stop = StopState::Forced; };
+    EXPECT_EQ(run(src, dst).outcome, Outcome::Stopped);
+    EXPECT_EQ(read_file(dst), "1\r\n");
+    EXPECT_TRUE(host.asked.empty());
+}
+
+TEST_F(Frame, WriteFailureIsTheFinalReport) {
+    std::string src = dir.write("src.txt", "a\r\nb\r\n");
+    JobResult r = run(src, "/dev/full");
+    EXPECT_EQ(r.outcome, Outcome::Completed);
+    EXPECT_EQ(r.count, 2u);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, "Error writing the destination file: No space left on device.");
+    EXPECT_EQ(host.asked[0].icon, Icon::Exclamation);
+    EXPECT_EQ(r.failure, host.asked[0].text);
+}
+
+TEST_F(Frame, OpenQuotedFieldEndsTheRunAndKeepsEarlierRecords) {
+    std::string src = dir.write("src.txt", "a,b\r\n\"x\r\ny\",z\r\nc,\"open\r\nnever closed");
+    std::string dst = dir.path("dst.txt");
+    JoinFields join;
+    JobResult r = run_job(host, {src, dst}, {}, join);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.count, 2u);
+    EXPECT_EQ(read_file(dst), "a|b\r\nx\r\ny|z\r\n");
+    EXPECT_EQ(host.texts(), std::vector<std::string>{std::string(text::kOpenQuotedField)});
+}
+
+TEST_F(Frame, UtilityPolicyRefusesNonEmptyDestination) {
+    JobPolicy p;
+    p.names = NameChecks::Utility;
+    p.destination = DestinationPolicy::RefuseNonEmpty;
+    std::string src = dir.write("src.txt", "a");
+    std::string dst = dir.write("dst.txt", "x");
+    EXPECT_EQ(run(src, dst, p).outcome, Outcome::Refused);
+    EXPECT_EQ(host.texts(), std::vector<std::string>{
+                                "Destination File is NOT empty.  Please delete destination file first."});
+    host = {};
+    EXPECT_EQ(run(src, " " + src, p).outcome, Outcome::Refused);
+    EXPECT_EQ(host.texts(), std::vector<std::string>{"Please use different name for destination file."});
+    EXPECT_EQ(host.focused, Box::Destination);
+    EXPECT_EQ(read_file(dst), "x");
+}
+
+TEST_F(Frame, DestinationFirstWithSilentOpenFailureReportsIt) {
+    JobPolicy p;
+    p.names = NameChecks::SameFileOnly;
+    p.open = OpenOrder::DestinationFirst;
+    p.destination_open_failed.reset();
+    p.first_failure_ends = true;
+    std::string src = dir.write("src.txt", "a\r\n");
+    JobResult r = run(src, dir.path("missing/dst.txt"), p);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_NE(host.asked[0].text.find("Cannot open the destination file"), std::string::npos);
+}
+
+} // namespace
+} // namespace tabrino

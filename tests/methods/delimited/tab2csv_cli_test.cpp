@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "support/run_cli.h"
+
+namespace tabrino {
+namespace {
+
+using testing::read_file;
+using testing::run_cli;
+using testing::TempDir;
+
+TEST(Tab2CsvCli, ConvertsCountsAndAppendsOnlyWhenAccepted) {
+    TempDir dir;
+    std::string src = dir.write("src.txt", "a\tb\r\n\r\nx\t");
+    std::string dst = dir.path("dst.csv");
+
+    auto r = run_cli({"tab2csv", src, dst});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\r\n\"x\"\r\n");
+    EXPECT_EQ(r.err, "Counter: 3\n");
+
+    // Without --yes and without a terminal the append question gets Cancel.
+    r = run_cli({"tab2csv", src, dst});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Destionation file is not empty.  OK to append to the file?"), std::string::npos);
+    EXPECT_EQ(r.err.find("Counter"), std::string::npos);
+
+    r = run_cli({"tab2csv", "--yes", src, dst});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\r\n\"x\"\r\n\"a\",\"b\"\r\n\r\n\"x\"\r\n");
+}
+
+TEST(Tab2CsvCli, StandardStreams) {
+    auto r = run_cli({"tab2csv", "-", "-"}, "1\t2\r\n3");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\"1\",\"2\"\r\n\"3\"\r\n");
+    EXPECT_EQ(r.err, "Counter: 2\n");
+}
+
+TEST(Tab2CsvCli, ExitStatusTellsHowTheRunEnded) {
+    TempDir dir;
+    std::string src = dir.write("src.txt", "a\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"tab2csv", dir.path("none.txt"), dir.path("d")}, 1, "Invalid Source File."},
+        {{"tab2csv", src, dir.path("no/d")}, 1, "Invalid Destination File."},
+        {{"tab2csv", src, src}, 1, "Destination and Source files must have different names."},
+        {{"tab2csv", src, "/dev/full"}, 3, "No space left on device"},
+        {{"tab2csv", src}, 2, "DESTINATION"},
+        {{"no-such-method"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        auto r = run_cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
+} // namespace tabrino

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/temp_files.h"
+
+#ifndef TABRINO_CLI_PATH
+#error "TABRINO_CLI_PATH must name the tabrino-cli executable"
+#endif
+
+namespace tabrino::testing {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tabrino-cli with the arguments, feeding `input` on standard input (no
+// terminal, so questions get their refusing answer unless --yes is given).
+inline CliRun run_cli(const std::vector<std::string>& args, const std::string& input = {}) {
+    TempDir io;
+    std::string in = io.write("stdin", input);
+    std::string out = io.path("stdout");
+    std::string err = io.path("stderr");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fi = ::open(in.c_str(), O_RDONLY);
+        int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fi, 0);
+        ::dup2(fo, 1);
+        ::dup2(fe, 2);
+        std::vector<char*> argv;
+        std::string exe = TABRINO_CLI_PATH;
+        argv.push_back(exe.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    CliRun r;
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
+
+} // namespace tabrino::testing
