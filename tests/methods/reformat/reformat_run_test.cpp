@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <deque>
 
 #include "methods/reformat/reformat_run.h"
-#include "test_files.h"
+#include "support/temp_files.h"
 
 namespace tabrino {
 namespace {
 
+void write_path(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 using testing::read_file;
-using testing::TempFolder;
-using testing::write_file;
+using testing::TempDir;
 
 // Answers questions from a script (accepting once the script is used up), presses
 // Stop at a chosen yield and records everything the run shows.
@@ -69,7 +74,7 @@ protected:
         return sampled_rows(fields);
     }
     JobResult run(const std::string& source_bytes, std::vector<SpecRow> rows) {
-        write_file(source, source_bytes);
+        write_path(source, source_bytes);
         ReformatRequest request{source, output, std::move(rows), FormatLocale::plain()};
         return session.run(host, request, &host);
     }
@@ -77,9 +82,9 @@ protected:
         return "The converted file has been saved in " + output + ".  You can view it from the File menu.";
     }
 
-    TempFolder dir;
-    std::string source = dir.file("in.csv");
-    std::string output = dir.folder() + "TEMP.TXT";
+    TempDir dir;
+    std::string source = dir.path("in.csv");
+    std::string output = (dir.root().string() + "/") + "TEMP.TXT";
     ScriptHost host;
     ReformatSession session;
 };
@@ -118,7 +123,7 @@ TEST_F(ReformatRunTest, QuotingFollowsTheRowsOwnPosition) {
 }
 
 TEST_F(ReformatRunTest, AsksBeforeAppendingToANonEmptyOutput) {
-    write_file(output, "old\r\n");
+    write_path(output, "old\r\n");
     host.answers = {Button::No};
     JobResult r = run("a\r\n", sampled("a"));
     EXPECT_EQ(r.outcome, JobResult::Outcome::Refused);
@@ -238,8 +243,8 @@ TEST_F(ReformatRunTest, AMaskErrorIsShownAndTheRunGoesOn) {
 }
 
 TEST_F(ReformatRunTest, RefusesBadFilesBeforeAnyQuestion) {
-    write_file(output, "old\r\n");
-    ReformatRequest missing{dir.file("none.csv"), output, sampled("a"), FormatLocale::plain()};
+    write_path(output, "old\r\n");
+    ReformatRequest missing{dir.path("none.csv"), output, sampled("a"), FormatLocale::plain()};
     EXPECT_EQ(session.run(host, missing, &host).outcome, JobResult::Outcome::Refused);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_NE(host.asked[0].text.find("Cannot open the source file"), std::string::npos);

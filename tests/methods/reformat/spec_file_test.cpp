@@ -1,24 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "methods/reformat/spec_file.h"
-#include "test_files.h"
+#include "support/temp_files.h"
 
 namespace tabrino {
 namespace {
 
+void write_path(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 using testing::read_file;
-using testing::TempFolder;
-using testing::write_file;
+using testing::TempDir;
 
 TEST(SpecFile, WritesEveryRowAndReadsItBackUnchanged) {
-    TempFolder dir;
+    TempDir dir;
     std::vector<Field> sample{{"Code", false}, {"Name", true}, {"City", true}};
     std::vector<SpecRow> rows = sampled_rows(sample);
     ASSERT_EQ(rows.size(), 22u); // a grid of 23 rows counting its caption
     rows[0] = {"2  Name", "", "Upper Case"};
     rows[1] = {"", "USA", ""};
     rows[2] = {"", " [1] and  [3] ", "MASK=[1]"};
-    std::string path = dir.file("spec.asc");
+    std::string path = dir.path("spec.asc");
     ASSERT_EQ(write_spec_file(path, rows), "");
 
     std::string bytes = read_file(path);
@@ -35,9 +40,9 @@ TEST(SpecFile, WritesEveryRowAndReadsItBackUnchanged) {
 }
 
 TEST(SpecFile, ReadKeepsLaterRowsAndStopsWhenTheGridIsFull) {
-    TempFolder dir;
-    std::string path = dir.file("s.asc");
-    write_file(path, "1  Code\r\na\tb\tc\textra\r\n\t\tLower Case\r\n\r\nlast");
+    TempDir dir;
+    std::string path = dir.path("s.asc");
+    write_path(path, "1  Code\r\na\tb\tc\textra\r\n\t\tLower Case\r\n\r\nlast");
     std::vector<SpecRow> rows(8, SpecRow{"old", "old", "old"});
     EXPECT_EQ(read_spec_file(path, rows), SpecFileRead::Filled);
     EXPECT_EQ(rows[0], (SpecRow{"1  Code", "", ""}));
@@ -52,28 +57,28 @@ TEST(SpecFile, ReadKeepsLaterRowsAndStopsWhenTheGridIsFull) {
     EXPECT_EQ(small[1], (SpecRow{"a", "b", "c"}));
 
     std::vector<SpecRow> untouched(2, SpecRow{"k", "", ""});
-    EXPECT_EQ(read_spec_file(dir.file("missing.asc"), untouched), SpecFileRead::Unreadable);
+    EXPECT_EQ(read_spec_file(dir.path("missing.asc"), untouched), SpecFileRead::Unreadable);
     EXPECT_EQ(untouched[0].lineup, "k");
 }
 
 TEST(SpecFile, WriteReportsAFailure) {
-    TempFolder dir;
-    std::string message = write_spec_file(dir.file("no/such/folder/x.asc"), {SpecRow{}});
+    TempDir dir;
+    std::string message = write_spec_file(dir.path("no/such/folder/x.asc"), {SpecRow{}});
     EXPECT_NE(message.find("Cannot create the specification file"), std::string::npos);
     EXPECT_NE(write_spec_file("/dev/full", {SpecRow{"1  A", "", ""}}), "");
 }
 
 TEST(FormatCatalogue, BuiltInEntriesThenFormatsFile) {
-    TempFolder dir;
-    std::vector<std::string> list = format_catalogue(dir.folder());
+    TempDir dir;
+    std::vector<std::string> list = format_catalogue((dir.root().string() + "/"));
     ASSERT_EQ(list.size(), 19u);
     EXPECT_EQ(list[0], "(none)");
     EXPECT_EQ(list[10], "Truncate");
     EXPECT_EQ(list[16], "#,##0.00");
     EXPECT_EQ(list[17], "Decimalize");
     EXPECT_EQ(list[18], "");
-    write_file(dir.file("Formats.txt"), "MASK=[1]\r\n\r\n0.0%\r\n");
-    list = format_catalogue(dir.folder());
+    write_path(dir.path("Formats.txt"), "MASK=[1]\r\n\r\n0.0%\r\n");
+    list = format_catalogue((dir.root().string() + "/"));
     ASSERT_EQ(list.size(), 22u);
     EXPECT_EQ(list[19], "MASK=[1]");
     EXPECT_EQ(list[20], "");
