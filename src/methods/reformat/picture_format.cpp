@@ -821,9 +821,11 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
 }
 
 bool Picture::format(std::string_view value, const FormatLocale& locale, std::string& out) const {
+    // No text reads both ways, so the cheaper number test goes first.
     DateTime date;
-    bool is_date = read_date(value, locale, date);
-    if (!is_date && !read_number(value, locale, number_)) {
+    bool is_number = read_number(value, locale, number_);
+    bool is_date = !is_number && read_date(value, locale, date);
+    if (!is_date && !is_number) {
         out.append(value);
         return false;
     }

@@ -12,6 +12,22 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The code page's case pairs as flat tables, so a field costs one lookup a byte.
+struct CaseTables {
+    char upper[256];
+    char lower[256];
+    CaseTables() {
+        for (int i = 0; i < 256; ++i) {
+            upper[i] = upper_char(static_cast<char>(i));
+            lower[i] = lower_char(static_cast<char>(i));
+        }
+    }
+};
+const CaseTables kCase;
+
+char up(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
+char low(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
+
 // A field or character number as a whole number: a fraction is dropped. Numbers
 // too large for any record are kept large rather than wrapped.
 double whole(double v) { return std::trunc(v); }
@@ -57,10 +73,10 @@ bool whole_length(std::string_view s, std::size_t& n) {
 
 void proper_case(std::string& s) {
     for (char& c : s)
-        c = lower_char(c);
+        c = low(c);
     for (std::size_t i = 0; i < s.size(); ++i)
         if (i == 0 || static_cast<unsigned char>(s[i - 1]) < 48)
-            s[i] = upper_char(s[i]);
+            s[i] = up(s[i]);
 }
 
 void all_trim(std::string& s) {
@@ -185,11 +201,11 @@ ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
     case Kind::Numeric: break;
     case Kind::Upper:
         for (char& c : s)
-            c = upper_char(c);
+            c = up(c);
         break;
     case Kind::Lower:
         for (char& c : s)
-            c = lower_char(c);
+            c = low(c);
         break;
     case Kind::Proper: proper_case(s); break;
     case Kind::LeftTrim: s.erase(0, std::min(s.find_first_not_of(' '), s.size())); break;
