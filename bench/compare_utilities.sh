@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The file utilities (combine-files, split, substitute, wrap) against cat and the
 # tools a user would otherwise reach for, on a seeded ~200 MB text file.
+# A folder of its own, so runs of other benchmarks cannot clash with it.
+export BENCH_DIR=${BENCH_DIR:-/tmp/tabrino-bench-utilities}
 source "$(dirname "$0")/lib.sh"
 bench_tools fold:coreutils perl:perl-base
 bench_build

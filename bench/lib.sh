@@ -55,6 +55,8 @@ bench_compare() {
     rm -f "$dst"
     local peak
     peak=$( { /usr/bin/time -v bash -c "${cmds[$i]}" >/dev/null 2>/dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
+    # A second run needs a fresh destination too (some methods refuse a filled one).
+    rm -f "$dst"
     [[ -n $peak ]] || peak=$( (/usr/bin/time -v bash -c "${cmds[$i]}") 2>&1 >/dev/null | awk '/Maximum resident/ {print $6}')
     python3 - "$size" "$mean" "$cat_mean" "${peak:-0}" "${names[$i]}" <<'PY'
 import sys
