@@ -7,14 +7,51 @@
 
 namespace tabrino {
 
+namespace {
+
+// How often a byte is met in ordinary text, roughly: the search jumps between
+// occurrences of the FROM string's rarest byte.
+int commonness(unsigned char c) {
+    if (c == ' ')
+        return 100;
+    if (std::strchr("etaoinsrhl", c) != nullptr && c != 0)
+        return 50;
+    if (c >= 'a' && c <= 'z')
+        return 20;
+    if (c >= '0' && c <= '9')
+        return 10;
+    return 5;
+}
+
+} // namespace
+
 Substituter::Substituter(std::string from, std::string to)
     : from_(std::move(from)), to_(std::move(to)),
-      once_(to_.find(from_) != std::string::npos) {}
+      once_(to_.find(from_) != std::string::npos) {
+    for (std::size_t i = 1; i < from_.size(); ++i)
+        if (commonness(static_cast<unsigned char>(from_[i])) <
+            commonness(static_cast<unsigned char>(from_[anchor_])))
+            anchor_ = i;
+}
 
 const char* Substituter::find(std::string_view in) const {
-    if (from_.empty() || in.size() < from_.size())
+    const std::size_t f = from_.size();
+    if (f == 0 || in.size() < f)
         return nullptr;
-    return static_cast<const char*>(::memmem(in.data(), in.size(), from_.data(), from_.size()));
+    // Candidates come in the order of their start, so the first that matches
+    // is the leftmost occurrence.
+    const char anchor = from_[anchor_];
+    const char* p = in.data() + anchor_;
+    const char* end = in.data() + (in.size() - f) + anchor_ + 1;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, anchor, static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            return nullptr;
+        if (std::memcmp(p - anchor_, from_.data(), f) == 0)
+            return p - anchor_;
+        ++p;
+    }
+    return nullptr;
 }
 
 std::string_view Substituter::apply(std::string_view line, bool& cut_short) {

@@ -42,6 +42,8 @@ private:
     std::string from_;
     std::string to_;
     bool once_;
+    // The byte of FROM the search looks for first: the one rarest in text.
+    std::size_t anchor_ = 0;
     std::uint64_t budget_ = kWorkBudget;
     std::uint64_t replacements_ = 0;
     // Reused between lines: what is settled, and the stretch still in question.
