@@ -156,6 +156,8 @@ void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
     Placement where = Placement::QuarterInchCentredOnScreen;
     if (auto* m = qobject_cast<MethodWindow*>(w))
         where = m->layoutSpec().placement;
+    else if (const QVariant p = w->property("placement"); p.isValid())
+        where = static_cast<Placement>(p.toInt()); // windows of their own name their place
     else if (qobject_cast<SupportWindow*>(w))
         where = Placement::CentredOnScreen;
     const QScreen* screen = this->screen();

@@ -1,0 +1,40 @@
+#include "cli/cli_host.h"
+#include "methods/utilities/combine_files.h"
+
+namespace tabrino::cli {
+
+namespace {
+
+void setup(CLI::App& app, int& status) {
+    struct Args {
+        CommonOptions common;
+        std::string workfile;
+        std::vector<std::string> files;
+    };
+    static Args args;
+    CLI::App* sub = app.add_subcommand("combine-files", "Append whole files to the work file (Combine)");
+    add_common_options(*sub, args.common);
+    sub->add_option("--workfile", args.workfile, "The work file (default: WORKFILE.TXT in the program folder)");
+    sub->add_option("FILE", args.files, "Files to append, in turn; one Proceed each")->required();
+    sub->callback([&status] {
+        const std::string work = args.workfile.empty() ? workfile_path() : args.workfile;
+        CliHost host(args.common);
+        status = 0;
+        // Each file is one Proceed; the first that does not complete ends the
+        // command, and the files before it stay appended.
+        for (const std::string& file : args.files) {
+            int s = exit_status(combine_file(host, combine_files_for(file, work)));
+            if (s != 0) {
+                status = s;
+                break;
+            }
+        }
+        host.finish(false);
+    });
+}
+
+[[maybe_unused]] const bool registered = register_command(80, setup);
+
+} // namespace
+
+} // namespace tabrino::cli

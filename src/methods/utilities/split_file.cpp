@@ -1,0 +1,58 @@
+#include "methods/utilities/split_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/case_table.h"
+#include "core/numbers.h"
+
+namespace tabrino {
+
+namespace {
+// A record longer than this is copied in pieces, so a huge length never makes
+// the reader hold the whole record.
+constexpr std::size_t kPiece = 64 * 1024;
+} // namespace
+
+std::uint64_t record_length(std::string_view text) {
+    double n = leading_number(text);
+    if (!(n >= 1))
+        return 0;
+    // Any length beyond a file's possible size acts alike: the whole rest.
+    if (n >= 9.0e18)
+        return UINT64_MAX;
+    return static_cast<std::uint64_t>(std::floor(n));
+}
+
+bool SplitFileJob::check(JobHost& host) {
+    if (is_blank(text_)) {
+        host.ask(notice(text::kSpecifyRecordLength));
+        host.focus(Box::Third);
+        return false;
+    }
+    length_ = record_length(text_);
+    if (length_ == 0) {
+        host.ask(notice(text::kRecordLengthTooSmall));
+        host.focus(Box::Third);
+        return false;
+    }
+    return true;
+}
+
+Step SplitFileJob::convert(JobContext& ctx) {
+    std::uint64_t left = length_;
+    std::string_view piece;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece));
+        if (!ctx.source.next_bytes(want, piece))
+            break;
+        ctx.destination.write(piece);
+        left -= piece.size();
+        if (piece.size() < want)
+            break; // the short last record
+    }
+    ctx.destination.end_record();
+    return Step::Counted;
+}
+
+} // namespace tabrino

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/job.h"
+#include "methods/utilities/utility_policy.h"
+
+namespace tabrino {
+
+namespace text {
+inline constexpr std::string_view kSpecifyRecordLength = "Please specify the record length.";
+// Ours: a length of zero would write empty lines for ever.
+inline constexpr std::string_view kRecordLengthTooSmall =
+    "The record length must be a whole number of at least 1.";
+} // namespace text
+
+// The record length a length text stands for: the whole part of its leading
+// number, 0 when that is below 1 (no usable length).
+std::uint64_t record_length(std::string_view text);
+
+// Splitform: cuts the source's bytes into records of a fixed length, one per line.
+class SplitFileJob final : public JobMethod {
+public:
+    explicit SplitFileJob(std::string length_text) : text_(std::move(length_text)) {}
+    bool check(JobHost& host) override;
+    Step convert(JobContext& ctx) override;
+
+private:
+    std::string text_;
+    std::uint64_t length_ = 0;
+};
+
+inline JobPolicy split_file_policy() { return utility_policy(); }
+
+} // namespace tabrino

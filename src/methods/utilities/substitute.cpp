@@ -1,0 +1,193 @@
+#include "methods/utilities/substitute.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/case_table.h"
+
+namespace tabrino {
+
+namespace {
+
+// How often a byte is met in ordinary text, roughly: the search jumps between
+// occurrences of the FROM string's rarest byte.
+int commonness(unsigned char c) {
+    if (c == ' ')
+        return 100;
+    if (std::strchr("etaoinsrhl", c) != nullptr && c != 0)
+        return 50;
+    if (c >= 'a' && c <= 'z')
+        return 20;
+    if (c >= '0' && c <= '9')
+        return 10;
+    return 5;
+}
+
+} // namespace
+
+Substituter::Substituter(std::string from, std::string to)
+    : from_(std::move(from)), to_(std::move(to)),
+      once_(to_.find(from_) != std::string::npos) {
+    for (std::size_t i = 1; i < from_.size(); ++i)
+        if (commonness(static_cast<unsigned char>(from_[i])) <
+            commonness(static_cast<unsigned char>(from_[anchor_])))
+            anchor_ = i;
+}
+
+const char* Substituter::find(std::string_view in) const {
+    const std::size_t f = from_.size();
+    if (f == 0 || in.size() < f)
+        return nullptr;
+    // Candidates come in the order of their start, so the first that matches
+    // is the leftmost occurrence.
+    const char anchor = from_[anchor_];
+    const char* p = in.data() + anchor_;
+    const char* end = in.data() + (in.size() - f) + anchor_ + 1;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, anchor, static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            return nullptr;
+        if (std::memcmp(p - anchor_, from_.data(), f) == 0)
+            return p - anchor_;
+        ++p;
+    }
+    return nullptr;
+}
+
+std::string_view Substituter::apply(std::string_view line, bool& cut_short) {
+    cut_short = false;
+    replacements_ = 0;
+    const char* hit = find(line);
+    if (hit == nullptr)
+        return line; // the common case: nothing to copy
+    out_.clear();
+    if (once_)
+        apply_once(line, hit);
+    else
+        cut_short = !apply_repeated(line, hit);
+    return out_;
+}
+
+void Substituter::apply_once(std::string_view rest, const char* hit) {
+    while (hit != nullptr) {
+        auto at = static_cast<std::size_t>(hit - rest.data());
+        out_.append(rest.data(), at);
+        out_.append(to_);
+        ++replacements_;
+        rest.remove_prefix(at + from_.size());
+        hit = find(rest);
+    }
+    out_.append(rest);
+}
+
+// The text being rewritten is out_ + pend_ + src. No occurrence starts inside
+// out_; an occurrence can start only where a replacement changed the text, at
+// most |FROM| - 1 bytes before it, so each step looks at that neighbourhood and
+// settles everything before it. This is the search from the line's beginning,
+// done without scanning the settled part again: linear while replacements do
+// not form new occurrences.
+bool Substituter::apply_repeated(std::string_view src, const char* hit) {
+    const std::size_t f = from_.size();
+    std::uint64_t work = 0;
+    pend_.clear();
+    for (;;) {
+        if (pend_.empty()) {
+            if (hit == nullptr)
+                hit = find(src);
+            if (hit == nullptr) {
+                out_.append(src);
+                return true;
+            }
+            auto at = static_cast<std::size_t>(hit - src.data());
+            hit = nullptr;
+            out_.append(src.data(), at);
+            src.remove_prefix(at + f);
+            ++replacements_;
+            // The bytes before the replacement that could begin a new occurrence.
+            std::size_t back = std::min(f - 1, out_.size());
+            pend_.assign(out_, out_.size() - back, back);
+            out_.resize(out_.size() - back);
+            pend_.append(to_);
+            continue;
+        }
+        // The leftmost occurrence that starts inside pend_: wholly inside it, or
+        // running on into src.
+        std::size_t q = std::string::npos;
+        if (const char* in = find(pend_)) {
+            q = static_cast<std::size_t>(in - pend_.data());
+        } else if (f > 1 && !src.empty()) {
+            std::size_t tail = std::min(f - 1, pend_.size());
+            window_.assign(pend_, pend_.size() - tail, tail);
+            window_.append(src.data(), std::min(f - 1, src.size()));
+            if (const char* across = find(window_)) {
+                auto at = static_cast<std::size_t>(across - window_.data());
+                if (at < tail)
+                    q = pend_.size() - tail + at;
+            }
+        }
+        if (q == std::string::npos) {
+            out_.append(pend_);
+            pend_.clear();
+            continue;
+        }
+        // A replacement formed by an earlier one: this is where a pair can
+        // rewrite a line for ever, so it is paid for.
+        work += pend_.size() + f + to_.size();
+        if (work > budget_) {
+            out_.append(pend_);
+            out_.append(src);
+            pend_.clear();
+            return false;
+        }
+        std::size_t in_pend = std::min(f, pend_.size() - q);
+        src.remove_prefix(f - in_pend);
+        pend_.replace(q, in_pend, to_);
+        ++replacements_;
+        // New occurrences may start up to f - 1 bytes before q: bring those
+        // bytes back from out_ if pend_ does not hold them, settle what lies before.
+        if (q < f - 1) {
+            std::size_t back = std::min(f - 1 - q, out_.size());
+            pend_.insert(0, out_, out_.size() - back, back);
+            out_.resize(out_.size() - back);
+        } else {
+            std::size_t settle = q - (f - 1);
+            out_.append(pend_, 0, settle);
+            pend_.erase(0, settle);
+        }
+    }
+}
+
+bool SubstituteJob::check(JobHost& host) {
+    if (is_blank(from_)) {
+        host.ask(notice(text::kSpecifyFrom));
+        host.focus(Box::Third);
+        return false;
+    }
+    if (is_blank(to_)) {
+        Message q = question(text::kBlankToQuestion, Buttons::YesNoCancel, Icon::Question);
+        if (host.ask(q) != Button::Yes) {
+            host.focus(Box::Fourth);
+            return false;
+        }
+    }
+    return true;
+}
+
+Step SubstituteJob::convert(JobContext& ctx) {
+    std::string_view line;
+    if (!ctx.source.next_line(line))
+        return Step::End;
+    ++line_;
+    bool cut_short = false;
+    std::string_view result = subst_.apply(line, cut_short);
+    ctx.host.yield();
+    ctx.destination.write_record(result);
+    if (cut_short)
+        ctx.note_failure("The replacements in line " + std::to_string(line_) +
+                         " kept forming new occurrences of the FROM string, so that line was "
+                         "written as it stood after " +
+                         std::to_string(subst_.replacements()) + " replacements and the run was ended.");
+    return Step::Counted;
+}
+
+} // namespace tabrino

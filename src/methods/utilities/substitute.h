@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/job.h"
+#include "methods/utilities/utility_policy.h"
+
+namespace tabrino {
+
+namespace text {
+inline constexpr std::string_view kSpecifyFrom = "Please specify FROM string.";
+inline constexpr std::string_view kBlankToQuestion = "Did you intend to leave the TO string BLANK?.";
+} // namespace text
+
+// Replaces a FROM string by a TO string within one line. The search starts
+// again at the line's beginning after every replacement, so text that a
+// replacement forms with its neighbours is replaced too. Where TO holds FROM
+// that could never end: each occurrence in the original line is then replaced
+// once, left to right. Other pairs that keep forming new occurrences are cut
+// short once a line has cost a fixed budget of work.
+class Substituter {
+public:
+    // Work allowed per line for replacements that a replacement itself
+    // formed, counted in bytes moved; a fraction of a second at most.
+    static constexpr std::uint64_t kWorkBudget = std::uint64_t{1} << 28;
+
+    Substituter(std::string from, std::string to);
+
+    // The line with its replacements, valid until the next call. `cut_short`
+    // tells that the budget ran out and the rest was left as it stood.
+    std::string_view apply(std::string_view line, bool& cut_short);
+    // Replacements made by the last call.
+    std::uint64_t replacements() const { return replacements_; }
+
+private:
+    const char* find(std::string_view in) const;
+    void apply_once(std::string_view line, const char* hit);
+    bool apply_repeated(std::string_view line, const char* hit);
+
+    std::string from_;
+    std::string to_;
+    bool once_;
+    // The byte of FROM the search looks for first: the one rarest in text.
+    std::size_t anchor_ = 0;
+    std::uint64_t budget_ = kWorkBudget;
+    std::uint64_t replacements_ = 0;
+    // Reused between lines: what is settled, and the stretch still in question.
+    std::string out_;
+    std::string pend_;
+    std::string window_;
+
+    friend class SubstituterBudget;
+};
+
+// For tests: a smaller budget to watch a line being cut short.
+class SubstituterBudget {
+public:
+    static void set(Substituter& s, std::uint64_t budget) { s.budget_ = budget; }
+};
+
+// Substitution: every line copied with its FROM strings replaced.
+class SubstituteJob final : public JobMethod {
+public:
+    SubstituteJob(std::string from, std::string to) : from_(from), to_(to), subst_(std::move(from), std::move(to)) {}
+    bool check(JobHost& host) override;
+    Step convert(JobContext& ctx) override;
+    Substituter& substituter() { return subst_; }
+
+private:
+    std::string from_;
+    std::string to_;
+    Substituter subst_;
+    std::uint64_t line_ = 0;
+};
+
+inline JobPolicy substitute_policy() { return utility_policy(); }
+
+} // namespace tabrino

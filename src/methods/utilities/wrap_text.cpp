@@ -1,0 +1,65 @@
+#include "methods/utilities/wrap_text.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/numbers.h"
+
+namespace tabrino {
+
+std::optional<std::size_t> line_width(std::string_view text) {
+    double w = leading_number(text);
+    if (w == 0 || std::isnan(w))
+        return std::nullopt;
+    if (w < 1)
+        return 0;
+    if (w >= 9.0e18)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(std::floor(w));
+}
+
+void wrap_line(std::string_view line, std::size_t width, RecordWriter& out) {
+    const char* data = line.data();
+    std::size_t start = 0;
+    while (line.size() - start > width) {
+        // The pending line ends after the last blank that still fits; the next
+        // word, which runs past the width, starts the following line.
+        std::size_t cut = 0;
+        const void* blank = width > 0 ? ::memrchr(data + start, ' ', width) : nullptr;
+        if (blank != nullptr) {
+            cut = static_cast<std::size_t>(static_cast<const char*>(blank) - data) + 1;
+        } else {
+            // The first word alone is wider than the line: it stands alone.
+            const void* end = std::memchr(data + start + width, ' ', line.size() - start - width);
+            if (end == nullptr)
+                break;
+            cut = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
+            if (cut == line.size())
+                break; // that word ends the line: it is the last output line
+        }
+        out.write_record(line.substr(start, cut - start));
+        start = cut;
+    }
+    out.write_record(line.substr(start));
+}
+
+bool WrapTextJob::check(JobHost& host) {
+    auto w = line_width(text_);
+    if (!w) {
+        host.ask(notice(text::kSpecifyLineWidth));
+        host.focus(Box::Third);
+        return false;
+    }
+    width_ = *w;
+    return true;
+}
+
+Step WrapTextJob::convert(JobContext& ctx) {
+    std::string_view line;
+    if (!ctx.source.next_line(line))
+        return Step::End;
+    wrap_line(line, width_, ctx.destination);
+    return Step::Counted;
+}
+
+} // namespace tabrino
