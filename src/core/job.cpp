@@ -199,9 +199,11 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     std::size_t writer_failures = 0;
     if (policy.busy == BusyAt::BeforeLoop)
         set_busy(true);
+    // A destination that could not be opened ends such a run before anything is
+    // written: a refusal, reported by the final report.
     bool ended = policy.first_failure_ends && !ctx.last_failure.empty();
     if (ended)
-        result.outcome = Outcome::Failed;
+        result.outcome = Outcome::Refused;
     while (!ended && !reader.at_end()) {
         if (policy.busy == BusyAt::EachRecord)
             set_busy(true);

@@ -197,7 +197,7 @@ TEST_F(Frame, DestinationFirstWithSilentOpenFailureReportsIt) {
     p.first_failure_ends = true;
     std::string src = dir.write("src.txt", "a\r\n");
     JobResult r = run(src, dir.path("missing/dst.txt"), p);
-    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_NE(host.asked[0].text.find("Cannot open the destination file"), std::string::npos);
 }

@@ -55,7 +55,7 @@ TEST(UtilitiesCli, RefusalsAndStreams) {
         {{"substitute", "--from", "a", src, dir.path("d")}, 1, "Did you intend to leave the TO string BLANK?."},
         {{"substitute", "--from", " ", "--to", "x", src, dir.path("d")}, 1, "Please specify FROM string."},
         {{"wrap", "--width", "5", dir.path("none"), dir.path("d")}, 1, "Cannot open the source file"},
-        {{"wrap", "--width", "5", src, dir.path("no/d")}, 3, "Cannot open the destination file"},
+        {{"wrap", "--width", "5", src, dir.path("no/d")}, 1, "Cannot open the destination file"},
         {{"split", "--length", "1", src, "/dev/full"}, 3, "No space left on device"},
         {{"split", src, dir.path("d")}, 2, "--length"},
     };
