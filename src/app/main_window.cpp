@@ -181,6 +181,8 @@ void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
                   (screenRect.height() - sub->height()) / 2 + screenRect.top() - origin.y());
         break;
     case Placement::Designed:
+        // The top left corner of the work area, where it was laid out.
+        sub->move(0, 0);
         break;
     }
     // Never out of reach, whatever the screen.

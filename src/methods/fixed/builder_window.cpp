@@ -1,5 +1,7 @@
 #include "methods/fixed/builder_window.h"
 
+#include "app/method_window.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -32,6 +34,8 @@ constexpr char16_t kLonelyLf = 0x240A;
 
 BuilderWindow::BuilderWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Fixedtxt"));
+    // The builder keeps the place it was designed for.
+    setProperty("placement", static_cast<int>(Placement::Designed));
     setWindowTitle(QStringLiteral("Fixed-Width File Builder"));
     setAttribute(Qt::WA_DeleteOnClose);
 
