@@ -86,10 +86,7 @@ MethodWindow::MethodWindow(const MethodWindowLayout& layout, QWidget* parent)
     setObjectName(spec_.objectName);
     setWindowTitle(spec_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (spec_.utilityNaming)
-        buildUtility();
-    else
-        buildStandard();
+    build(spec_.utilityNaming);
 }
 
 MethodWindow::~MethodWindow() = default;
@@ -131,27 +128,55 @@ QLabel* makeCounter(const QString& name, QWidget* parent) {
 
 } // namespace
 
-void MethodWindow::buildStandard() {
+namespace {
+
+// The control names and captions of one family of method windows.
+struct Naming {
+    QString sourceLabel, sourceBox, sourceBrowse;
+    QString destinationLabel, destinationBox, destinationBrowse;
+    QString browseCaption;
+    QString execute, stop, stopCaption, close;
+    QString counterLabel, counterCaption, counter;
+};
+
+} // namespace
+
+void MethodWindow::build(bool utility) {
+    const Naming n = utility
+        ? Naming{QStringLiteral("Source File (full path):"), QStringLiteral("Text1_0"), QStringLiteral("Command1_0"),
+                 QStringLiteral("Destination File (full path):"), QStringLiteral("Text1_1"),
+                 QStringLiteral("Command1_1"), QStringLiteral("&Browse"), QStringLiteral("Command2"),
+                 QStringLiteral("Command3"), QStringLiteral("STOP"), QStringLiteral("Command4"),
+                 QStringLiteral("Label5"), QStringLiteral("Counter:"), QStringLiteral("Counter")}
+        : Naming{QStringLiteral("Source File "), QStringLiteral("Sourcebox"), QStringLiteral("Command1"),
+                 QStringLiteral("Destination File "), QStringLiteral("Destbox"), QStringLiteral("Command2"),
+                 spec_.browseCaption, QStringLiteral("OKButton0"), QStringLiteral("Stopbutton"),
+                 QStringLiteral("Stop"), QStringLiteral("OKButton1"), QStringLiteral("Label3"),
+                 QStringLiteral("Counter"), QStringLiteral("Statusbox")};
+
     auto* outer = new QVBoxLayout(this);
-    auto* menu = new QMenuBar(this);
-    QMenu* helpMenu = menu->addMenu(QStringLiteral("&Help"));
-    helpMenu->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* online = helpMenu->addAction(QStringLiteral("Online &Help"));
-    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
-    connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
-    outer->setMenuBar(menu);
+    if (!utility) {
+        // The file utilities have no menu.
+        auto* menu = new QMenuBar(this);
+        QMenu* helpMenu = menu->addMenu(QStringLiteral("&Help"));
+        helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+        QAction* online = helpMenu->addAction(QStringLiteral("Online &Help"));
+        online->setObjectName(QStringLiteral("mnuOnlineHelp"));
+        connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
+        outer->setMenuBar(menu);
+    }
 
     grid_ = new QGridLayout;
     outer->addLayout(grid_);
-    grid_->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Source File "), this), 0, 0);
-    source_ = box(QStringLiteral("Sourcebox"), this);
+    grid_->addWidget(label(QStringLiteral("Label1"), n.sourceLabel, this), 0, 0);
+    source_ = box(n.sourceBox, this);
     grid_->addWidget(source_, 0, 1);
-    auto* browse1 = button(QStringLiteral("Command1"), spec_.browseCaption, this);
+    auto* browse1 = button(n.sourceBrowse, n.browseCaption, this);
     grid_->addWidget(browse1, 0, 2);
-    grid_->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Destination File "), this), 1, 0);
-    destination_ = box(QStringLiteral("Destbox"), this);
+    grid_->addWidget(label(QStringLiteral("Label2"), n.destinationLabel, this), 1, 0);
+    destination_ = box(n.destinationBox, this);
     grid_->addWidget(destination_, 1, 1);
-    auto* browse2 = button(QStringLiteral("Command2"), spec_.browseCaption, this);
+    auto* browse2 = button(n.destinationBrowse, n.browseCaption, this);
     grid_->addWidget(browse2, 1, 2);
     nextRow_ = 2;
     connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
@@ -159,59 +184,19 @@ void MethodWindow::buildStandard() {
             [this] { browseInto(destination_, destinationDialogName_, false); });
 
     auto* row = new QHBoxLayout;
-    execute_ = button(QStringLiteral("OKButton0"), QStringLiteral("&Execute"), this);
-    stop_ = button(QStringLiteral("Stopbutton"), QStringLiteral("Stop"), this);
-    close_ = button(QStringLiteral("OKButton1"), QStringLiteral("&Close"), this);
+    execute_ = button(n.execute, QStringLiteral("&Execute"), this);
+    stop_ = button(n.stop, n.stopCaption, this);
+    close_ = button(n.close, QStringLiteral("&Close"), this);
     row->addWidget(execute_);
     row->addWidget(stop_);
     row->addWidget(close_);
     row->addStretch();
     if (spec_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
-        auto* caption = label(QStringLiteral("Label3"), QStringLiteral("Counter"), this);
+        auto* caption = label(n.counterLabel, n.counterCaption, this);
         caption->setAlignment(Qt::AlignCenter);
         counterBox->addWidget(caption);
-        counter_ = makeCounter(QStringLiteral("Statusbox"), this);
-        counterBox->addWidget(counter_);
-        row->addLayout(counterBox);
-    }
-    outer->addLayout(row);
-    connect(execute_, &QPushButton::clicked, this, &MethodWindow::onExecute);
-    connect(stop_, &QPushButton::clicked, this, &MethodWindow::requestStop);
-    connect(close_, &QPushButton::clicked, this, &MethodWindow::closeWindow);
-}
-
-void MethodWindow::buildUtility() {
-    auto* outer = new QVBoxLayout(this);
-    grid_ = new QGridLayout;
-    outer->addLayout(grid_);
-    grid_->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Source File (full path):"), this), 0, 0);
-    source_ = box(QStringLiteral("Text1_0"), this);
-    grid_->addWidget(source_, 0, 1);
-    auto* browse1 = button(QStringLiteral("Command1_0"), QStringLiteral("&Browse"), this);
-    grid_->addWidget(browse1, 0, 2);
-    grid_->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Destination File (full path):"), this), 1, 0);
-    destination_ = box(QStringLiteral("Text1_1"), this);
-    grid_->addWidget(destination_, 1, 1);
-    auto* browse2 = button(QStringLiteral("Command1_1"), QStringLiteral("&Browse"), this);
-    grid_->addWidget(browse2, 1, 2);
-    nextRow_ = 2;
-    connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
-    connect(browse2, &QPushButton::clicked, this,
-            [this] { browseInto(destination_, destinationDialogName_, false); });
-
-    auto* row = new QHBoxLayout;
-    execute_ = button(QStringLiteral("Command2"), QStringLiteral("&Execute"), this);
-    stop_ = button(QStringLiteral("Command3"), QStringLiteral("STOP"), this);
-    close_ = button(QStringLiteral("Command4"), QStringLiteral("&Close"), this);
-    row->addWidget(execute_);
-    row->addWidget(stop_);
-    row->addWidget(close_);
-    row->addStretch();
-    if (spec_.hasCounter) {
-        auto* counterBox = new QVBoxLayout;
-        counterBox->addWidget(label(QStringLiteral("Label5"), QStringLiteral("Counter:"), this));
-        counter_ = makeCounter(QStringLiteral("Counter"), this);
+        counter_ = makeCounter(n.counter, this);
         counterBox->addWidget(counter_);
         row->addLayout(counterBox);
     }

@@ -117,8 +117,7 @@ protected:
 
 private:
     friend class WindowJobHost;
-    void buildStandard();
-    void buildUtility();
+    void build(bool utilityNaming);
     void onExecute();
     void closeWindow();
 
