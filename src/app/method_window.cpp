@@ -142,20 +142,21 @@ void MethodWindow::buildStandard() {
 
     grid_ = new QGridLayout;
     outer->addLayout(grid_);
-    grid_->addWidget(label(QStringLiteral("Label1"), QStringLiteral("Source File "), this), 0, 0);
+    grid_->addWidget(label(QStringLiteral("Label1"), spec_.sourceCaption, this), 0, 0);
     source_ = box(QStringLiteral("Sourcebox"), this);
     grid_->addWidget(source_, 0, 1);
     auto* browse1 = button(QStringLiteral("Command1"), spec_.browseCaption, this);
     grid_->addWidget(browse1, 0, 2);
-    grid_->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Destination File "), this), 1, 0);
+    grid_->addWidget(label(QStringLiteral("Label2"), spec_.destinationCaption, this), 1, 0);
     destination_ = box(QStringLiteral("Destbox"), this);
     grid_->addWidget(destination_, 1, 1);
     auto* browse2 = button(QStringLiteral("Command2"), spec_.browseCaption, this);
     grid_->addWidget(browse2, 1, 2);
     nextRow_ = 2;
+    QString& destinationDialog = spec_.sharedBrowseDialog ? sourceDialogName_ : destinationDialogName_;
     connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
     connect(browse2, &QPushButton::clicked, this,
-            [this] { browseInto(destination_, destinationDialogName_, false); });
+            [this, &destinationDialog] { browseInto(destination_, destinationDialog, false); });
 
     auto* row = new QHBoxLayout;
     execute_ = button(QStringLiteral("OKButton0"), QStringLiteral("&Execute"), this);
@@ -167,7 +168,7 @@ void MethodWindow::buildStandard() {
     row->addStretch();
     if (spec_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
-        auto* caption = label(QStringLiteral("Label3"), QStringLiteral("Counter"), this);
+        auto* caption = label(spec_.counterCaptionName, QStringLiteral("Counter"), this);
         caption->setAlignment(Qt::AlignCenter);
         counterBox->addWidget(caption);
         counter_ = makeCounter(QStringLiteral("Statusbox"), this);
