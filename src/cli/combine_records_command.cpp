@@ -6,24 +6,16 @@ namespace tabrino::cli {
 namespace {
 
 void setup(CLI::App& app, int& status) {
-    struct Args {
-        CommonOptions common;
-        std::string count, source, destination;
-    };
-    static Args args;
-    CLI::App* sub = app.add_subcommand("combine-records",
-                                       "Join every N lines into one comma-separated record (Combrecords)");
-    add_common_options(*sub, args.common);
-    sub->add_option("--count,-n", args.count,
-                    "Lines per record, as typed into the window's Number of Records box")
-        ->required();
-    sub->add_option("SOURCE", args.source, "Source file, - for standard input")->required();
-    sub->add_option("DESTINATION", args.destination, "Destination file (appended to), - for standard output")
+    static MethodArgs args;
+    static std::string count;
+    CLI::App* sub = add_method_command(app, "combine-records",
+                                       "Join every N lines into one comma-separated record (Combrecords)", args);
+    sub->add_option("--count,-n", count, "Lines per record, as typed into the window's Number of Records box")
         ->required();
     sub->callback([&status] {
-        const double n = group_size_of(args.count);
+        const double n = group_size_of(count);
         CombineRecordsJob job([n] { return n; });
-        status = run_command(args.common, {args.source, args.destination}, combine_records_policy(), job);
+        status = run_command(args, combine_records_policy(), job);
     });
 }
 

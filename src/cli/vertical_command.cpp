@@ -6,22 +6,14 @@ namespace tabrino::cli {
 namespace {
 
 void setup(CLI::App& app, int& status) {
-    struct Args {
-        CommonOptions common;
-        bool no_compress = false;
-        std::string source, destination;
-    };
-    static Args args;
-    CLI::App* sub = app.add_subcommand("vertical", "Comma-delimited to a vertical listing (Verticalform)");
-    add_common_options(*sub, args.common);
-    sub->add_flag("--no-compress", args.no_compress, "Give every field a line, empty fields too");
-    sub->add_option("SOURCE", args.source, "Source file, - for standard input")->required();
-    sub->add_option("DESTINATION", args.destination, "Destination file (appended to), - for standard output")
-        ->required();
+    static MethodArgs args;
+    static bool no_compress = false;
+    CLI::App* sub =
+        add_method_command(app, "vertical", "Comma-delimited to a vertical listing (Verticalform)", args);
+    sub->add_flag("--no-compress", no_compress, "Give every field a line, empty fields too");
     sub->callback([&status] {
-        VerticalListingJob job(!args.no_compress);
-        status = run_command(args.common, {args.source, args.destination}, vertical_listing_policy(), job,
-                             /*hasCounter=*/false);
+        VerticalListingJob job(!no_compress);
+        status = run_command(args, vertical_listing_policy(), job, /*hasCounter=*/false);
     });
 }
 
