@@ -36,3 +36,13 @@ bench_compare "$SRC_TSV" \
   "tabrino-cli tab2csv" '"'"$CLI"'" tab2csv --quiet "$SRC" "$DST" 2>/dev/null' \
   "mawk one-liner" 'mawk -f "'"$ROOT"'/bench/peers/tab2csv.awk" "$SRC" > "$DST"' \
   "mlr --itsv --ocsv --quote-all" 'mlr --itsv --ocsv --quote-all cat "$SRC" > "$DST"'
+
+# The same file through the real window (Execute clicked offscreen).
+WINDOW_BENCH=$ROOT/build/release/bin/tabrino_window_bench
+if [[ -x $WINDOW_BENCH ]]; then
+  echo
+  hyperfine --warmup 1 --runs "${RUNS:-5}" --prepare "rm -f $BENCH_DIR/out.dat" \
+    -n "tabrino-cli tab2csv" "$CLI tab2csv --quiet $SRC_TSV $BENCH_DIR/out.dat 2>/dev/null" \
+    -n "Tabform window" "$WINDOW_BENCH $SRC_TSV $BENCH_DIR/out.dat" | grep -E 'Time|±|faster|times'
+  rm -f "$BENCH_DIR/out.dat"
+fi

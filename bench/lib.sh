@@ -53,9 +53,10 @@ bench_compare() {
     mean=$(python3 -c "import json,sys; print(json.load(open('$BENCH_DIR/result.json'))['results'][$i]['mean'])")
     [[ -n $cat_mean ]] || cat_mean=$mean
     rm -f "$dst"
-    local peak
-    peak=$( { /usr/bin/time -v bash -c "${cmds[$i]}" >/dev/null 2>/dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
-    [[ -n $peak ]] || peak=$( (/usr/bin/time -v bash -c "${cmds[$i]}") 2>&1 >/dev/null | awk '/Maximum resident/ {print $6}')
+    local peak=0
+    if /usr/bin/time -f %M -o "$BENCH_DIR/peak" bash -c "${cmds[$i]}" >/dev/null 2>&1; then
+      peak=$(tail -1 "$BENCH_DIR/peak")
+    fi
     python3 - "$size" "$mean" "$cat_mean" "${peak:-0}" "${names[$i]}" <<'PY'
 import sys
 size, mean, cat, peak, name = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "app/main_window.h"
 #include "app/text_codec.h"
@@ -10,6 +11,9 @@ int main(int argc, char* argv[]) {
         tabrino::program_values_for(tabrino::pathFromQt(QCoreApplication::applicationFilePath())));
     QApplication::setApplicationName(tabrino::toQt(tabrino::program().application_name));
     tabrino::MainWindow window;
+    // Without a window manager a maximize request is ignored: fill the screen first.
+    if (QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return QApplication::exec();
 }

@@ -125,6 +125,7 @@ QLabel* makeCounter(const QString& name, QWidget* parent) {
     c->setFont(f);
     c->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     c->setMinimumWidth(120);
+    c->setMinimumHeight(c->fontMetrics().height() + 8);
     return c;
 }
 

@@ -1,17 +1,20 @@
 #include "core/record_writer.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace tabrino {
 
-RecordWriter::RecordWriter(FileHandle file, std::size_t buffer_size) : file_(std::move(file)) {
-    buf_.reserve(buffer_size < 16 ? 16 : buffer_size);
-}
+RecordWriter::RecordWriter(FileHandle file, std::size_t buffer_size)
+    : file_(std::move(file)), buf_(new char[buffer_size < 16 ? 16 : buffer_size]),
+      cap_(buffer_size < 16 ? 16 : buffer_size) {}
 
 RecordWriter RecordWriter::to_memory() {
     RecordWriter w;
     w.memory_ = true;
+    w.cap_ = 256;
+    w.buf_.reset(new char[w.cap_]);
     return w;
 }
 
@@ -40,21 +43,27 @@ bool RecordWriter::write_all(const char* data, std::size_t size) {
     return true;
 }
 
-void RecordWriter::write_slow(std::string_view text) {
-    flush();
-    if (text.size() >= buf_.capacity())
-        write_all(text.data(), text.size());
-    else
-        buf_.insert(buf_.end(), text.begin(), text.end());
+void RecordWriter::make_room(std::size_t n) {
+    if (!memory_)
+        flush();
+    if (n <= cap_ - len_)
+        return;
+    std::size_t cap = cap_ * 2;
+    while (cap - len_ < n)
+        cap *= 2;
+    std::unique_ptr<char[]> bigger(new char[cap]);
+    std::memcpy(bigger.get(), buf_.get(), len_);
+    buf_ = std::move(bigger);
+    cap_ = cap;
 }
 
 bool RecordWriter::flush() {
-    if (memory_ || buf_.empty())
+    if (memory_ || len_ == 0)
         return true;
-    bool ok = file_.is_open() ? write_all(buf_.data(), buf_.size()) : false;
+    bool ok = file_.is_open() ? write_all(buf_.get(), len_) : false;
     if (!file_.is_open())
         fail(EBADF);
-    buf_.clear();
+    len_ = 0;
     return ok;
 }
 

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 #include "core/files.h"
 
@@ -24,21 +25,28 @@ public:
     ~RecordWriter();
 
     void write(std::string_view text) {
-        if (text.size() <= buf_.capacity() - buf_.size() || memory_)
-            buf_.insert(buf_.end(), text.begin(), text.end());
-        else
-            write_slow(text);
+        if (text.size() > cap_ - len_)
+            make_room(text.size());
+        std::memcpy(buf_.get() + len_, text.data(), text.size());
+        len_ += text.size();
     }
     void put(char c) {
-        if (buf_.size() == buf_.capacity() && !memory_)
-            flush();
-        buf_.push_back(c);
+        if (len_ == cap_)
+            make_room(1);
+        buf_[len_++] = c;
     }
     void end_record() { write(std::string_view("\r\n", 2)); }
     void write_record(std::string_view text) {
         write(text);
         end_record();
     }
+    // Room for n bytes written straight into the buffer, then commit() what was used.
+    char* reserve(std::size_t n) {
+        if (n > cap_ - len_)
+            make_room(n);
+        return buf_.get() + len_;
+    }
+    void commit(std::size_t n) { len_ += n; }
 
     // Writes what is buffered; false (and a remembered failure) when that fails.
     bool flush();
@@ -49,16 +57,19 @@ public:
     std::size_t failures() const { return failures_; }
     const std::string& last_error() const { return last_error_; }
     // The text written so far, for a writer made by to_memory().
-    std::string_view memory() const { return {buf_.data(), buf_.size()}; }
+    std::string_view memory() const { return {buf_.get(), len_}; }
 
 private:
     RecordWriter() = default;
-    void write_slow(std::string_view text);
+    // Flushes, or grows the buffer for a record longer than itself.
+    void make_room(std::size_t n);
     bool write_all(const char* data, std::size_t size);
     void fail(int err);
 
     FileHandle file_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t len_ = 0;
+    std::size_t cap_ = 0;
     bool memory_ = false;
     std::size_t failures_ = 0;
     std::string last_error_;

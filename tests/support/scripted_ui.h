@@ -84,9 +84,12 @@ private:
     std::optional<QString> popFile() {
         if (files.empty())
             return std::nullopt;
-        auto f = files.front();
+        const bool cancelled = !files.front().has_value();
+        QString name = cancelled ? QString() : *files.front();
         files.pop_front();
-        return f;
+        if (cancelled)
+            return std::nullopt;
+        return name;
     }
 };
 

@@ -1,27 +1,65 @@
 #include "methods/delimited/tab_to_comma.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
 
 namespace tabrino {
 
 void write_tab_as_comma(std::string_view line, RecordWriter& out) {
-    if (!line.empty()) {
-        if (line.back() == '\t')
-            line.remove_suffix(1);
-        out.put('"');
-        while (true) {
-            const void* tab = std::memchr(line.data(), '\t', line.size());
-            if (tab == nullptr)
-                break;
-            auto at = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
-            out.write(line.substr(0, at));
-            out.write(std::string_view("\",\"", 3));
-            line.remove_prefix(at + 1);
-        }
-        out.write(line);
-        out.put('"');
+    if (line.empty()) {
+        out.end_record();
+        return;
     }
-    out.end_record();
+    if (line.back() == '\t')
+        line.remove_suffix(1);
+    // Worst case every byte is a tab: three bytes each, plus quotes, CR LF and
+    // the slack of the eight-byte stores below.
+    char* const start = out.reserve(line.size() * 3 + 16);
+    char* o = start;
+    *o++ = '"';
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: most words hold no tab and are copied whole.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ (ones * '\t');
+            const std::uint64_t tabs = (x - ones) & ~x & highs;
+            std::memcpy(o, p, 8);
+            if (tabs == 0) {
+                o += 8;
+                p += 8;
+                continue;
+            }
+            // The lowest flagged byte is always a real tab.
+            const auto k = static_cast<std::size_t>(std::countr_zero(tabs) / 8);
+            o += k;
+            p += k + 1;
+            o[0] = '"';
+            o[1] = ',';
+            o[2] = '"';
+            o += 3;
+        }
+    }
+    for (; p < end; ++p) {
+        if (*p == '\t') {
+            o[0] = '"';
+            o[1] = ',';
+            o[2] = '"';
+            o += 3;
+        } else {
+            *o++ = *p;
+        }
+    }
+    o[0] = '"';
+    o[1] = '\r';
+    o[2] = '\n';
+    out.commit(static_cast<std::size_t>(o + 3 - start));
 }
 
 Step TabToCommaJob::convert(JobContext& ctx) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
+
 #include "support/run_cli.h"
 
 namespace tabrino {
@@ -58,6 +61,35 @@ TEST(Tab2CsvCli, ExitStatusTellsHowTheRunEnded) {
         EXPECT_EQ(r.status, c.status) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(Tab2CsvCli, InterruptStopsAfterTheRecordInHand) {
+    TempDir dir;
+    std::string fifo = dir.path("in.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string dst = dir.path("out.csv");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::execl(TABRINO_CLI_PATH, TABRINO_CLI_PATH, "tab2csv", fifo.c_str(), dst.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int w = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(::write(w, "a\tb\r\nc\r\n", 8), 8);
+    // Let the two lines be converted, then interrupt while the reader waits.
+    ::usleep(300000);
+    ::kill(pid, SIGINT);
+    ::usleep(100000);
+    ASSERT_EQ(::write(w, "d\r\n", 3), 3);
+    ::close(w);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    // The line read after the interrupt is the record in hand; nothing follows it.
+    EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\"c\"\r\n\"d\"\r\n");
 }
 
 } // namespace

@@ -79,6 +79,34 @@ private slots:
         QCOMPARE(read_file(dst), expected);
         QVERIFY(ui.asked.empty());
     }
+
+    // Last: Exit leaves the program's quitting state behind.
+    void exitDuringARunKeepsWhatWasWritten() {
+        testing::ScriptedUi ui;
+        WindowJobHost::yieldIntervalMs = 0;
+        MainWindow w;
+        w.show();
+        MethodWindow* tab = open(w);
+        std::string lines;
+        for (int i = 0; i < 100; ++i)
+            lines += "x\r\n";
+        tab->sourceBox()->setText(QString::fromStdString(dir.write("exit.txt", lines)));
+        const std::string dst = dir.path("exit.csv");
+        tab->destinationBox()->setText(QString::fromStdString(dst));
+        int seen = 0;
+        ui.on_yield = [&] {
+            if (++seen == 5)
+                w.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
+        };
+        tab->executeButton()->click();
+        WindowJobHost::yieldIntervalMs = 15;
+        std::string expected;
+        for (int i = 0; i < 5; ++i)
+            expected += "\"x\"\r\n";
+        QCOMPARE(read_file(dst), expected);
+        QVERIFY(ui.asked.empty());
+        QVERIFY(MethodWindow::quitting());
+    }
 };
 
 QTEST_MAIN(TabWindowTest)

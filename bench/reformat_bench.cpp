@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "methods/reformat/picture_format.h"
+#include "methods/reformat/reformat_rules.h"
+
+namespace {
+
+using namespace tabrino;
+
+// The out buffer is reused: in steady state formatting allocates nothing.
+void BM_PictureNumber(benchmark::State& state) {
+    Picture picture("#,##0.00");
+    FormatLocale locale = FormatLocale::plain();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        picture.format("1234567.891", locale, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PictureNumber);
+
+void BM_PictureDate(benchmark::State& state) {
+    Picture picture("mm/dd/yy");
+    FormatLocale locale = FormatLocale::plain();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        picture.format("2/7/1997", locale, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PictureDate);
+
+// One destination value per row kind, on one record.
+void BM_RowValue(benchmark::State& state) {
+    FormatLocale locale = FormatLocale::plain();
+    const SpecRow rows[] = {
+        {"1  Id", "", ""},
+        {"3  Last", "", "Upper Case"},
+        {"2  First", "", "All Trim"},
+        {"", "[2] [3], [5]", ""},
+        {"7  Amount", "", "#,##0.00"},
+        {"6  Date", "", "mm/dd/yy"},
+        {"5  Zip", "", "MASK=[1][2]-[3][4][5]"},
+    };
+    const SpecRow& row = rows[state.range(0)];
+    RowRule rule(row, 0, 9, locale);
+    SourceRecord rec;
+    for (std::string_view v : {"42", " Anna  Maria ", "Smith", "12 Main Street", "02139", "2/7/1997",
+                               "1234.5", "VIP"})
+        rec.fields.push_back({v, false});
+    DestinationValue value;
+    std::string message;
+    for (auto _ : state) {
+        rule.value(rec, value, message);
+        benchmark::DoNotOptimize(value.text.data());
+    }
+    state.SetLabel(row.format.empty() ? (row.text.empty() ? "field" : "merge") : row.format);
+}
+BENCHMARK(BM_RowValue)->DenseRange(0, 6);
+
+} // namespace

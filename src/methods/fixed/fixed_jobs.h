@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/job.h"
+#include "methods/fixed/fixed_spec.h"
+
+namespace tabrino {
+
+namespace text {
+inline constexpr std::string_view kIncompatibleFieldCount = "Incompatible field count.";
+// This window's open failures carry no full stop.
+inline constexpr std::string_view kInvalidDestinationBare = "Invalid Destination File";
+inline constexpr std::string_view kInvalidSourceBare = "Invalid Source File";
+} // namespace text
+
+// One source line as comma-delimited values: each definition cuts its
+// characters, spaces are trimmed, kind "C" is quoted; then CR LF.
+void write_fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out);
+
+// One source line in a new fixed-width layout: each definition cuts and trims
+// its characters and places them in their width, never cutting a longer value.
+void write_restructured(std::string_view line, const FieldTable& table, RecordWriter& out);
+
+// One split comma-delimited record as fixed-width text: each field fitted into
+// the width of its position, cut when longer. Writes nothing and returns false
+// when a field has no definition at its position.
+bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
+                          RecordWriter& out);
+
+// The converters read their specification file as their method check.
+class SpecJob : public JobMethod {
+public:
+    SpecJob(std::string spec_path, SpecLayout layout)
+        : spec_path_(std::move(spec_path)), layout_(layout) {}
+    bool check(JobHost& host) override;
+    const FieldTable& table() const { return table_; }
+
+protected:
+    ~SpecJob() = default;
+    FieldTable table_;
+
+private:
+    std::string spec_path_;
+    SpecLayout layout_;
+};
+
+class FixedToCommaJob final : public SpecJob {
+public:
+    explicit FixedToCommaJob(std::string spec_path)
+        : SpecJob(std::move(spec_path), SpecLayout::FixedToComma) {}
+    Step convert(JobContext& ctx) override;
+};
+
+class CommaToFixedJob final : public SpecJob {
+public:
+    explicit CommaToFixedJob(std::string spec_path)
+        : SpecJob(std::move(spec_path), SpecLayout::CommaToFixed) {}
+    Step convert(JobContext& ctx) override;
+};
+
+class RestructureJob final : public SpecJob {
+public:
+    explicit RestructureJob(std::string spec_path)
+        : SpecJob(std::move(spec_path), SpecLayout::Restructuring) {}
+    Step convert(JobContext& ctx) override;
+};
+
+JobPolicy fixed_to_comma_policy();
+JobPolicy comma_to_fixed_policy();
+JobPolicy restructure_policy();
+
+} // namespace tabrino

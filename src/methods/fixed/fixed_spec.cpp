@@ -1,0 +1,142 @@
+#include "methods/fixed/fixed_spec.h"
+
+#include <cmath>
+
+#include "core/case_table.h"
+#include "core/files.h"
+#include "core/line_reader.h"
+#include "core/numbers.h"
+
+namespace tabrino {
+
+namespace {
+
+// A start, length or width: the whole part of the leading number; 0 when that
+// is not at least 1, so that negatives and fractions below 1 meet the zero check.
+std::size_t spec_number(std::string_view s) {
+    double v = std::trunc(leading_number(s));
+    if (!(v >= 1.0))
+        return 0;
+    // Far beyond any line; keeps the conversion defined for absurd digits.
+    constexpr double kLargest = 1e15;
+    return static_cast<std::size_t>(std::min(v, kLargest));
+}
+
+std::string numbered(std::string_view message, std::size_t line_number) {
+    std::string m(message);
+    m += std::to_string(line_number);
+    return m;
+}
+
+bool read_flag(std::string_view s, Fill& fill) {
+    std::string flag = to_upper(trim_spaces(s));
+    if (flag == "L")
+        fill = Fill::Left;
+    else if (flag == "R")
+        fill = Fill::Right;
+    else if (flag == "Z")
+        fill = Fill::Zero;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string parse_spec_line(std::string_view line, std::size_t n, SpecLayout layout,
+                            FieldTable& table) {
+    SpecField f;
+    switch (layout) {
+    case SpecLayout::FixedToComma: {
+        if (table.fields.size() >= kMaxSpecFields)
+            return numbered(text::kTooManyFields, n);
+        auto comma = line.find(',');
+        if (comma == std::string_view::npos)
+            return numbered(text::kSpecsLine, n);
+        f.start = spec_number(line.substr(0, comma));
+        f.length = spec_number(line.substr(comma + 1));
+        // The kind letter is the very last character; the line is not trimmed.
+        f.numeric = !line.empty() && upper_char(line.back()) == 'N';
+        if (f.start == 0 || f.length == 0)
+            return numbered(text::kSpecsLine, n);
+        f.defined = true;
+        table.fields.push_back(f);
+        return {};
+    }
+    case SpecLayout::CommaToFixed: {
+        if (n > kMaxSpecFields)
+            return numbered(text::kTooManyFields, n);
+        auto comma = line.find(',');
+        if (comma == std::string_view::npos)
+            return numbered(text::kSpecsLine, n);
+        f.width = spec_number(line.substr(0, comma));
+        if (!read_flag(line.substr(comma + 1), f.fill))
+            return std::string(text::kNoFlag);
+        if (f.width == 0)
+            return std::string(text::kBlankValue);
+        f.defined = true;
+        // Positions follow line numbers: blank lines before this one stay undefined.
+        if (table.fields.size() < n)
+            table.fields.resize(n);
+        table.fields[n - 1] = f;
+        return {};
+    }
+    case SpecLayout::Restructuring: {
+        if (table.fields.size() >= kMaxSpecFields)
+            return numbered(text::kTooManyFields, n);
+        auto bar = line.find('|');
+        if (bar == std::string_view::npos)
+            return numbered(text::kSpecLine, n);
+        std::string_view left = trim_spaces(line.substr(0, bar));
+        std::string_view right = trim_spaces(line.substr(bar + 1));
+        auto comma = left.find(',');
+        if (comma == std::string_view::npos)
+            return numbered(text::kSpecsLine, n);
+        f.width = spec_number(left.substr(0, comma));
+        if (!read_flag(left.substr(comma + 1), f.fill))
+            return std::string(text::kNoFlag);
+        if (f.width == 0)
+            return std::string(text::kBlankValue);
+        comma = right.find(',');
+        if (comma == std::string_view::npos)
+            return numbered(text::kSpecsInLine, n);
+        f.start = spec_number(right.substr(0, comma));
+        f.length = spec_number(right.substr(comma + 1));
+        if (f.start == 0 || f.length == 0)
+            return numbered(text::kSpecInLine, n);
+        f.defined = true;
+        table.fields.push_back(f);
+        return {};
+    }
+    }
+    return std::string(text::kSpecNotValid);
+}
+
+std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& table) {
+    table.fields.clear();
+    std::string error;
+    auto file = open_for_reading(path, error);
+    if (!file)
+        return std::string(text::kSpecNotValid);
+    // The reader owns the file and closes it when it goes out of scope.
+    LineReader reader(std::move(*file), 64 * 1024);
+    std::string_view line;
+    std::size_t n = 0;
+    while (reader.next_line(line)) {
+        ++n;
+        if (is_blank(line))
+            continue;
+        std::string message = parse_spec_line(line, n, layout, table);
+        if (!message.empty()) {
+            table.fields.clear();
+            return message;
+        }
+    }
+    if (!reader.error().empty()) {
+        table.fields.clear();
+        return std::string(text::kSpecNotValid);
+    }
+    return {};
+}
+
+} // namespace tabrino

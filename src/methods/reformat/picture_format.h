@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabrino {
+
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// Everything about numbers and dates that depends on where the user lives. The
+// front ends take it from the system once; tests build it explicitly.
+struct FormatLocale {
+    char decimal_point = '.';
+    char thousands_separator = ',';
+    DateOrder date_order = DateOrder::MonthDayYear;
+    std::array<std::string, 12> month_names{"January", "February", "March",     "April",
+                                            "May",     "June",     "July",      "August",
+                                            "September", "October", "November", "December"};
+    std::array<std::string, 12> month_abbreviations{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 7> day_names{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+    std::array<std::string, 7> day_abbreviations{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+    // Full stop, comma, month first, English names: what the C and POSIX locales get.
+    static FormatLocale plain();
+    // The user's locale from the environment (LC_ALL, LC_NUMERIC, LC_TIME...).
+    static FormatLocale from_system();
+};
+
+// A number as the decimal digits it was written with, so that rounding works on
+// those digits and not on a binary approximation: the value is
+// 0.digits x 10^point, digits without leading or trailing zeros (empty for zero).
+struct DecimalNumber {
+    bool negative = false;
+    std::string digits;
+    long point = 0;
+
+    bool is_zero() const { return digits.empty(); }
+};
+
+// A calendar date with a time of day.
+struct DateTime {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Reads a value as a number in the locale's notation: optional blanks and sign,
+// digits with grouping separators in the integer part, a decimal point and an
+// exponent. False for anything else (and for exponents too large to print).
+bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumber& out);
+// Reads a value as a date (2/7/1997, 2/7/97, 1997-02-07, 7-Feb-1997, Feb 7, 1997),
+// optionally followed by a time (13:45, 1:45:10 PM), or a time alone.
+bool read_date(std::string_view text, const FormatLocale& locale, DateTime& out);
+
+// Day number counted from 30 December 1899 (the day numbering spreadsheet users know),
+// with the time of day as the fraction.
+double date_serial(const DateTime& d);
+bool date_from_serial(double serial, DateTime& out);
+
+// A format string in the common picture notation, parsed once and applied to
+// many values: digit placeholders 0 and #, decimal point, thousands separator,
+// percent, E+ / E- exponents, literals in double quotes or after a backslash,
+// up to three sections (positive; negative; zero); date and time tokens
+// d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss AM/PM.
+class Picture {
+public:
+    explicit Picture(std::string_view pattern);
+
+    // Appends the formatted value to out. A value that reads neither as a date nor
+    // as a number is appended unchanged and false is returned.
+    bool format(std::string_view value, const FormatLocale& locale, std::string& out) const;
+
+private:
+    enum class Kind : std::uint8_t {
+        Literal,
+        Zero,
+        Hash,
+        Point,
+        Percent,
+        Grouping, // a comma between integer placeholders: never printed itself
+        Exponent,
+        Day,
+        Month,
+        Year,
+        Hour,
+        Minute,
+        Second,
+        AmPm,
+    };
+    struct Token {
+        Kind kind;
+        // Literal: offset and length into literals_. Date tokens: how many letters.
+        // Exponent: 1 when "E+", 0 when "E-"; AmPm: the style.
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+    };
+    struct Section {
+        std::vector<Token> tokens;
+        bool number = false;  // has digit placeholders
+        bool date = false;    // has date or time tokens
+        bool grouping = false;
+        bool twelve_hour = false;
+        int scale = 0;        // thousands to divide by (commas after the last placeholder)
+        int percent = 0;
+        int int_places = 0;   // placeholders before the point
+        int int_zeros = 0;    // of which '0'
+        int frac_places = 0;
+        int frac_zeros = 0;   // position of the last '0' after the point, counted from 1
+        bool exponent = false;
+        int exp_zeros = 0;
+        bool empty = true;
+    };
+
+    void parse_section(std::string_view text, Section& s);
+    void format_number(const Section& s, DecimalNumber& n, bool sign, const FormatLocale& locale,
+                       std::string& out) const;
+    void format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
+                     std::string& out) const;
+    void literal(const Token& t, std::string& out) const {
+        out.append(literals_, t.a, t.b);
+    }
+
+    std::vector<Section> sections_;
+    std::string literals_;
+    // Reused between values so that formatting allocates nothing in steady state.
+    mutable DecimalNumber number_;
+};
+
+} // namespace tabrino

@@ -1,0 +1,352 @@
+#include "methods/reformat/reformat_rules.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/case_table.h"
+#include "core/numbers.h"
+
+namespace tabrino {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The code page's case pairs as flat tables, so a field costs one lookup a byte.
+struct CaseTables {
+    char upper[256];
+    char lower[256];
+    CaseTables() {
+        for (int i = 0; i < 256; ++i) {
+            upper[i] = upper_char(static_cast<char>(i));
+            lower[i] = lower_char(static_cast<char>(i));
+        }
+    }
+};
+const CaseTables kCase;
+
+char up(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
+char low(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
+
+// A field or character number as a whole number: a fraction is dropped. Numbers
+// too large for any record are kept large rather than wrapped.
+double whole(double v) { return std::trunc(v); }
+
+std::size_t to_index(double v) {
+    return v >= 1e15 ? static_cast<std::size_t>(1e15) : static_cast<std::size_t>(v);
+}
+
+// The characters of a lineup before its first space must form a plain number.
+bool reads_as_number(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (is_digit(s[i]))
+            digits = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+std::string capacity_text(std::size_t capacity) {
+    return capacity == 1 ? std::string("field 1 only") : "fields 1 to " + std::to_string(capacity);
+}
+
+// The text that follows "Truncate=" must be a whole, non-negative number.
+bool whole_length(std::string_view s, std::size_t& n) {
+    std::string_view t = trim_spaces(s);
+    if (t.empty() || t.size() > 15)
+        return false;
+    for (char c : t)
+        if (!is_digit(c))
+            return false;
+    n = 0;
+    for (char c : t)
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    return true;
+}
+
+void proper_case(std::string& s) {
+    for (char& c : s)
+        c = low(c);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (i == 0 || static_cast<unsigned char>(s[i - 1]) < 48)
+            s[i] = up(s[i]);
+}
+
+void all_trim(std::string& s) {
+    std::size_t out = 0;
+    bool space = false;
+    for (char c : s) {
+        if (c == ' ') {
+            space = out > 0;
+            continue;
+        }
+        if (space)
+            s[out++] = ' ';
+        space = false;
+        s[out++] = c;
+    }
+    s.resize(out);
+}
+
+} // namespace
+
+bool is_numeric(std::string_view v) {
+    std::size_t i = 0, n = v.size();
+    while (i < n && v[i] == ' ')
+        ++i;
+    while (n > i && v[n - 1] == ' ')
+        --n;
+    if (i < n && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        if (is_digit(v[i]))
+            digits = true;
+        else if (v[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < n && (v[i] == '+' || v[i] == '-'))
+            ++i;
+        if (i >= n || !is_digit(v[i]))
+            return false;
+        while (i < n && is_digit(v[i]))
+            ++i;
+    }
+    return i == n;
+}
+
+FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
+    : format_(format), locale_(&locale) {
+    // Exact names, letter case included; only the mask prefix ignores case.
+    if (format.empty())
+        kind_ = Kind::None;
+    else if (format == kUpperCase)
+        kind_ = Kind::Upper;
+    else if (format == kLowerCase)
+        kind_ = Kind::Lower;
+    else if (format == kProperCase)
+        kind_ = Kind::Proper;
+    else if (format == kLeftTrim)
+        kind_ = Kind::LeftTrim;
+    else if (format == kRightTrim)
+        kind_ = Kind::RightTrim;
+    else if (format == kAllTrim)
+        kind_ = Kind::AllTrim;
+    else if (format == kNumeric)
+        kind_ = Kind::Numeric;
+    else if (format == kAlpha)
+        kind_ = Kind::Alpha;
+    else if (format == kBlank)
+        kind_ = Kind::Blank;
+    else if (format.starts_with(kTruncate)) {
+        kind_ = Kind::Truncate;
+        std::string_view rest = format.size() > 9 ? format.substr(9) : std::string_view{};
+        if (!whole_length(rest, length_))
+            error_ = "The format \"" + format_ + "\" does not give the length as a whole number";
+    } else if (format == kDecimalize)
+        kind_ = Kind::Decimalize;
+    else if (format.size() >= 5 && to_upper(format.substr(0, 5)) == kMaskPrefix) {
+        kind_ = Kind::Mask;
+        std::string_view pattern(format_);
+        std::size_t at = 5;
+        while (at < pattern.size()) {
+            std::size_t open = pattern.find('[', at);
+            if (open == std::string_view::npos) {
+                mask_.push_back({0, at, pattern.size() - at});
+                break;
+            }
+            if (open > at) {
+                mask_.push_back({0, at, open - at});
+                at = open;
+                continue;
+            }
+            std::size_t close = pattern.find(']', open);
+            if (close == std::string_view::npos) {
+                // No "]" follows: the rest is literal, the walk ends here.
+                mask_.push_back({0, open, pattern.size() - open});
+                break;
+            }
+            double k = whole(leading_number(pattern.substr(open + 1, close - open - 1)));
+            if (k < 1) {
+                mask_error_ = true;
+                break;
+            }
+            mask_.push_back({to_index(k), 0, 0});
+            at = close + 1;
+        }
+    } else {
+        kind_ = Kind::Picture;
+        picture_.emplace(format);
+    }
+}
+
+ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
+    std::string& s = v.text;
+    switch (kind_) {
+    case Kind::None:
+    case Kind::Alpha:
+    case Kind::Numeric: break;
+    case Kind::Upper:
+        for (char& c : s)
+            c = up(c);
+        break;
+    case Kind::Lower:
+        for (char& c : s)
+            c = low(c);
+        break;
+    case Kind::Proper: proper_case(s); break;
+    case Kind::LeftTrim: s.erase(0, std::min(s.find_first_not_of(' '), s.size())); break;
+    case Kind::RightTrim: {
+        std::size_t last = s.find_last_not_of(' ');
+        s.resize(last == std::string::npos ? 0 : last + 1);
+        break;
+    }
+    case Kind::AllTrim: all_trim(s); break;
+    case Kind::Blank: s.clear(); break;
+    case Kind::Truncate:
+        if (!error_.empty()) {
+            message = error_;
+            return ValueStatus::Fail;
+        }
+        if (s.size() > length_)
+            s.resize(length_);
+        break;
+    case Kind::Decimalize: {
+        double n = leading_number(s);
+        if (n > 0) {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, n / 100, std::chars_format::general, 15);
+            s.assign(buf, r.ptr);
+            v.number = true;
+        }
+        break;
+    }
+    case Kind::Mask:
+        if (mask_error_) {
+            message = "Error in ";
+            message += s;
+            s.clear();
+            return ValueStatus::MaskError;
+        }
+        scratch_.clear();
+        for (const MaskPiece& p : mask_) {
+            if (p.position == 0)
+                scratch_.append(format_, p.begin, p.size);
+            else if (p.position <= s.size())
+                scratch_.push_back(s[p.position - 1]);
+        }
+        s.swap(scratch_);
+        break;
+    case Kind::Picture:
+        scratch_.clear();
+        picture_->format(s, *locale_, scratch_);
+        s.swap(scratch_);
+        break;
+    }
+    return ValueStatus::Ok;
+}
+
+RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
+                 const FormatLocale& locale)
+    : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale) {
+    const std::string where = " in row " + std::to_string(position + 1);
+    // Source index: the row's own position, or the number the lineup begins with.
+    if (row.lineup.empty()) {
+        source_ = position;
+    } else {
+        std::size_t space = row.lineup.find(' ');
+        std::string_view head = std::string_view(row.lineup).substr(0, space);
+        if (space == std::string::npos || !reads_as_number(head)) {
+            error_ = "The Destination Lineup \"" + row.lineup + "\"" + where +
+                     " does not begin with a field number followed by a space.";
+            return;
+        }
+        double k = whole(leading_number(head));
+        if (k < 1 || k > static_cast<double>(capacity)) {
+            error_ = "The Destination Lineup \"" + row.lineup + "\"" + where +
+                     " names a field outside the record (records have " +
+                     capacity_text(capacity) + ").";
+            return;
+        }
+        source_ = to_index(k) - 1;
+    }
+    // Text: used when it holds more than spaces; merge references resolved.
+    use_text_ = !is_blank(text_);
+    if (!use_text_)
+        return;
+    std::string_view t(text_);
+    std::size_t at = 0;
+    while (true) {
+        std::size_t open = t.find('[', at);
+        if (open == std::string_view::npos) {
+            if (at < t.size())
+                pieces_.push_back({std::string::npos, at, t.size() - at});
+            break;
+        }
+        if (open > at)
+            pieces_.push_back({std::string::npos, at, open - at});
+        std::size_t close = t.find(']', open);
+        double k = whole(leading_number(t.substr(open + 1, close == std::string_view::npos
+                                                              ? std::string_view::npos
+                                                              : close - open - 1)));
+        if (k < 1 || k > static_cast<double>(capacity)) {
+            error_ = "The Text \"" + text_ + "\"" + where +
+                     " refers to a field outside the record (records have " +
+                     capacity_text(capacity) + ").";
+            return;
+        }
+        pieces_.push_back({to_index(k) - 1, 0, 0});
+        // Without a "]" only the "[" itself is replaced.
+        at = close == std::string_view::npos ? open + 1 : close + 1;
+    }
+}
+
+ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
+                           std::string& message) const {
+    v.number = false;
+    if (!error_.empty()) {
+        message = error_;
+        return ValueStatus::Fail;
+    }
+    if (!use_text_) {
+        v.text.assign(record.value(source_));
+    } else {
+        v.text.clear();
+        for (const TextPiece& p : pieces_) {
+            if (p.field == std::string::npos)
+                v.text.append(text_, p.begin, p.size);
+            else
+                v.text.append(record.value(p.field));
+        }
+    }
+    ValueStatus s = format_.apply(v, message);
+    if (s == ValueStatus::Fail)
+        message += " (row " + std::to_string(position_ + 1) + ").";
+    return s;
+}
+
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
+    if (format.alpha())
+        return Quoting::Quoted;
+    bool numeric = v.number || is_numeric(v.text);
+    if (entry_unquoted)
+        return numeric ? Quoting::Unquoted : Quoting::Quoted;
+    if (format.numeric())
+        return numeric ? Quoting::Unquoted : Quoting::NotNumeric;
+    return Quoting::Quoted;
+}
+
+} // namespace tabrino

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "methods/reformat/picture_format.h"
+#include "methods/reformat/reformat_spec.h"
+
+namespace tabrino {
+
+// The value of one destination field: text, or a number made by Decimalize
+// (which counts as numeric whatever it looks like).
+struct DestinationValue {
+    std::string text;
+    bool number = false;
+};
+
+enum class ValueStatus {
+    Ok,
+    // A mask named a character position below 1: the value is empty, the message
+    // ("Error in " and the value) is shown, and the run goes on.
+    MaskError,
+    // An error that ends the run; the message describes it.
+    Fail,
+};
+
+// A value that reads entirely as a decimal number: optional blanks around it, a
+// sign, digits with at most one full stop, an exponent. Thousands separators and
+// currency signs do not count: a comma left unquoted would split the field.
+bool is_numeric(std::string_view v);
+
+// A Format cell, parsed once for the whole run.
+class FormatRule {
+public:
+    FormatRule(std::string_view format, const FormatLocale& locale);
+
+    bool alpha() const { return kind_ == Kind::Alpha; }
+    bool numeric() const { return kind_ == Kind::Numeric; }
+    // Applies the format to v (in place). `message` receives the text of a
+    // MaskError or Fail.
+    ValueStatus apply(DestinationValue& v, std::string& message) const;
+
+private:
+    enum class Kind {
+        None, Upper, Lower, Proper, LeftTrim, RightTrim, AllTrim, Alpha, Numeric,
+        Blank, Truncate, Decimalize, Mask, Picture,
+    };
+    struct MaskPiece {
+        std::size_t position; // 1-based character of the value; 0 for a literal
+        // Offsets into format_: views would not survive moving the rule.
+        std::size_t begin;
+        std::size_t size;
+    };
+
+    Kind kind_ = Kind::None;
+    std::string format_;
+    std::size_t length_ = 0;
+    std::string error_;          // Truncate without a whole length
+    std::vector<MaskPiece> mask_;
+    bool mask_error_ = false;
+    std::optional<Picture> picture_;
+    const FormatLocale* locale_ = nullptr;
+    mutable std::string scratch_;
+};
+
+// One specification row prepared for a run with a record capacity: the source
+// field it takes, its text split at merge references, its format. Errors in the
+// row are found here and reported when a record first needs the row.
+class RowRule {
+public:
+    RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
+            const FormatLocale& locale);
+    RowRule(const RowRule&) = delete;
+    RowRule& operator=(const RowRule&) = delete;
+    RowRule(RowRule&&) = default;
+
+    // A row whose three cells are empty yields no field.
+    bool yields_field() const { return yields_; }
+    std::size_t position() const { return position_; }
+    const FormatRule& format() const { return format_; }
+
+    // The destination value of this row for a record.
+    ValueStatus value(const SourceRecord& record, DestinationValue& v, std::string& message) const;
+
+private:
+    struct TextPiece {
+        std::size_t field; // index of the merged field, or npos for literal text
+        std::size_t begin; // literal text as offsets into text_
+        std::size_t size;
+    };
+
+    bool yields_ = false;
+    std::size_t position_ = 0;
+    std::size_t source_ = 0;
+    std::string text_;
+    bool use_text_ = false;
+    std::vector<TextPiece> pieces_;
+    std::string error_;
+    FormatRule format_;
+};
+
+// How one destination field is written.
+enum class Quoting { Quoted, Unquoted, NotNumeric };
+
+// The row's own position decides: the source entry at the row's index, not the
+// one its lineup names. "Alpha" is always quoted; "Numeric" must be a number.
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v);
+
+} // namespace tabrino

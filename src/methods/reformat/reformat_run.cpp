@@ -1,0 +1,157 @@
+#include "methods/reformat/reformat_run.h"
+
+#include "core/case_table.h"
+#include "core/files.h"
+#include "methods/reformat/reformat_rules.h"
+
+namespace tabrino {
+
+Message output_append_question(const std::string& output) {
+    return question(output + std::string(text::kTempNotEmpty), Buttons::YesNoCancel,
+                    Icon::Exclamation, text::kTempTitle);
+}
+
+Message reformat_end_message(const std::string& output) {
+    return notice(std::string(text::kSavedIn) + output + std::string(text::kViewFromFileMenu),
+                  Icon::None);
+}
+
+namespace {
+
+class ReformatJob final : public JobMethod, private SplitPassHook {
+public:
+    ReformatJob(const ReformatRequest& request, std::size_t last_row, ReformatView* view)
+        : request_(request), capacity_(last_row + 1), view_(view) {
+        rules_.reserve(last_row);
+        SpecRow empty;
+        for (std::size_t r = 0; r < last_row; ++r)
+            rules_.emplace_back(r < request.rows.size() ? request.rows[r] : empty, r, capacity_,
+                                request.locale);
+    }
+
+    bool check(JobHost& host) override {
+        // The source opens before the output is looked at, so an unreadable
+        // source is refused without asking about TEMP.TXT first.
+        std::string error;
+        if (!open_for_reading(request_.source, error)) {
+            host.ask(notice("Cannot open the source file \"" + request_.source + "\": " + error + "."));
+            return false;
+        }
+        length_ = file_length(request_.source).value_or(0);
+        return true;
+    }
+
+    Step convert(JobContext& ctx) override {
+        if (!started_) {
+            started_ = true;
+            if (view_ != nullptr)
+                view_->show_stop_button(true);
+        }
+        ctx.host.yield();
+        if (ctx.stop_confirmed()) {
+            ctx.host.reset_stop();
+            return Step::Abort;
+        }
+        std::string_view line;
+        if (!ctx.source.next_line(line))
+            return Step::End;
+        if (is_blank(line))
+            return Step::Uncounted;
+
+        host_ = &ctx.host;
+        SplitOptions options;
+        options.hook = this;
+        if (ctx.splitter.split(line, ctx.source, record_.fields, options) != SplitResult::Ok)
+            return ctx.fail(std::string(text::kOpenQuotedField));
+        if (record_.fields.size() > capacity_)
+            return ctx.fail("A source record has " + std::to_string(record_.fields.size()) +
+                            " fields; this specification takes records of at most " +
+                            std::to_string(capacity_) + " fields.");
+
+        out_.clear();
+        bool any = false;
+        for (const RowRule& rule : rules_) {
+            if (!rule.yields_field())
+                continue;
+            switch (rule.value(record_, value_, message_)) {
+            case ValueStatus::Ok: break;
+            case ValueStatus::MaskError: ctx.host.ask(notice(message_)); break;
+            case ValueStatus::Fail: return ctx.fail(message_);
+            }
+            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), value_);
+            if (q == Quoting::NotNumeric)
+                return ctx.fail(std::string(text::kNonNumeric) + value_.text + ")");
+            if (any)
+                out_.push_back(',');
+            any = true;
+            if (q == Quoting::Quoted) {
+                out_.push_back('"');
+                out_.append(value_.text);
+                out_.push_back('"');
+            } else {
+                out_.append(value_.text);
+            }
+        }
+        if (!any)
+            return ctx.fail("No row of the specification gives a field for this record, so it "
+                            "would be written as an empty line.");
+        ctx.destination.write_record(out_);
+        if (++written_ % 5 == 0)
+            ctx.host.progress(ctx.source.position() + 1, length_);
+        return Step::Counted;
+    }
+
+private:
+    bool before_pass() override { return true; }
+    void after_pass() override { host_->yield(); }
+
+    const ReformatRequest& request_;
+    std::size_t capacity_;
+    ReformatView* view_;
+    std::vector<RowRule> rules_;
+    std::uint64_t length_ = 0;
+    std::uint64_t written_ = 0;
+    bool started_ = false;
+    JobHost* host_ = nullptr;
+    // Reused from record to record.
+    SourceRecord record_;
+    DestinationValue value_;
+    std::string message_;
+    std::string out_;
+};
+
+} // namespace
+
+JobResult ReformatSession::run(JobHost& host, const ReformatRequest& request, ReformatView* view) {
+    last_row_ = last_spec_row(request.rows, last_row_);
+    ReformatJob job(request, last_row_, view);
+
+    JobPolicy policy;
+    policy.names = NameChecks::SameFileOnly;
+    policy.method_checks = MethodChecksAt::BeforeDestinationPolicy;
+    policy.destination = DestinationPolicy::AppendPrompt;
+    policy.append_question = output_append_question;
+    policy.source_open_failed = notice("Cannot open the source file \"" + request.source + "\".");
+    policy.destination_open_failed =
+        notice("Cannot open the output file \"" + request.output + "\" for appending.");
+    policy.busy = BusyAt::BeforeOpen;
+    policy.first_failure_ends = true;
+    policy.counting = Counting::ByMethod;
+    policy.poll = StopPoll::ByMethod;
+    policy.stop_question = Message{std::string(text::kReformatAbortQuestion), Buttons::YesNoCancel,
+                                   Icon::Question, std::string(text::kStopTitle),
+                                   MessageKind::StopQuestion};
+
+    JobResult r = run_job(host, JobFiles{request.source, request.output, false}, policy, job);
+    using Outcome = JobResult::Outcome;
+    if (view != nullptr && r.outcome != Outcome::Refused) {
+        view->show_stop_button(false);
+        if (r.outcome == Outcome::Stopped || (r.outcome == Outcome::Completed && r.failure.empty()))
+            view->hide_progress();
+    }
+    if (r.outcome == Outcome::Completed && r.failure.empty())
+        host.ask(reformat_end_message(request.output));
+    return r;
+}
+
+} // namespace tabrino

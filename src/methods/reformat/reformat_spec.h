@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/split_fields.h"
+
+namespace tabrino {
+
+// One destination field of a reformat specification, as the grid's Destination
+// Lineup, Text and Format cells hold it.
+struct SpecRow {
+    std::string lineup;
+    std::string text;
+    std::string format;
+
+    bool empty() const { return lineup.empty() && text.empty() && format.empty(); }
+    bool operator==(const SpecRow&) const = default;
+};
+
+// The grid's data rows (row 1 is index 0). Sampling n source fields gives n rows
+// plus this many empty ones, and the engine reads n back from the row count.
+inline constexpr std::size_t kEmptyRowsAfterSample = 19;
+
+// n, the number of sampled source fields, from the number of data rows.
+std::size_t sampled_field_count(std::size_t data_rows);
+
+// L: the last row whose lineup or text is filled, never below n; when no row is
+// filled, the previous run's L (0 before the first run) stands in.
+std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous);
+
+// The grid as sampling the first record of a source leaves it: one row per field
+// whose lineup is the field number, two spaces and the field's text, then the
+// empty rows.
+std::vector<SpecRow> sampled_rows(const std::vector<Field>& first_record);
+
+// The fields of one source record. Entries past the last field read as empty and
+// quoted, so a missing field never counts as an unquoted one.
+struct SourceRecord {
+    std::vector<Field> fields;
+
+    std::string_view value(std::size_t i) const { return i < fields.size() ? fields[i].text : std::string_view{}; }
+    bool unquoted(std::size_t i) const { return i < fields.size() && !fields[i].quoted; }
+};
+
+// The built-in format names, in the order the format list shows them.
+inline constexpr std::string_view kFormatNone = "(none)";
+inline constexpr std::string_view kFormatCustomize = "Customize";
+inline constexpr std::string_view kUpperCase = "Upper Case";
+inline constexpr std::string_view kLowerCase = "Lower Case";
+inline constexpr std::string_view kProperCase = "Proper Case";
+inline constexpr std::string_view kLeftTrim = "Left Trim";
+inline constexpr std::string_view kRightTrim = "Right Trim";
+inline constexpr std::string_view kAllTrim = "All Trim";
+inline constexpr std::string_view kAlpha = "Alpha";
+inline constexpr std::string_view kNumeric = "Numeric";
+inline constexpr std::string_view kTruncate = "Truncate";
+inline constexpr std::string_view kBlank = "Blank";
+inline constexpr std::string_view kDecimalize = "Decimalize";
+inline constexpr std::string_view kMaskPrefix = "MASK=";
+
+// The format list: the built-in entries, then every line of Formats.txt in the
+// program folder (none when it cannot be read).
+std::vector<std::string> format_catalogue(const std::string& program_folder);
+
+} // namespace tabrino

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "methods/fixed/fixed_jobs.h"
+#include "support/scripted_host.h"
+#include "support/temp_files.h"
+
+namespace tabrino {
+namespace {
+
+using testing::read_file;
+using testing::ScriptedHost;
+using testing::TempDir;
+using Outcome = JobResult::Outcome;
+
+FieldTable table_of(SpecLayout layout, const std::vector<std::string>& lines) {
+    FieldTable t;
+    std::size_t n = 0;
+    for (const auto& l : lines) {
+        ++n;
+        if (!l.empty()) {
+            EXPECT_EQ(parse_spec_line(l, n, layout, t), "") << l;
+        }
+    }
+    return t;
+}
+
+struct LineCase {
+    std::vector<std::string> spec;
+    std::string line;
+    std::string record; // without its CR LF
+};
+
+TEST(FixedToComma, CutsTrimsAndQuotesByKind) {
+    const std::vector<LineCase> cases = {
+        {{"1,5", "6,3,N"}, "Smith 42", "\"Smith\",42"},
+        {{"1,5", "6,3,N"}, "Jo", "\"Jo\","},
+        {{"1,5", "6,3,N"}, "", "\"\","},
+        {{"1,5", "6,3,N"}, "     \t 7 ", "\"\",\t 7"},
+        {{"1,3,N", "1,2", "2,9"}, "a\"b,cd", "a\"b,\"a\"\",\"\"b,cd\""},
+        {{"3,2"}, "ab", "\"\""},
+        {{}, "anything", ""},
+        {{"1,2"}, std::string("\xe9\0z", 3), std::string("\"\xe9\0\"", 4)},
+    };
+    for (const auto& c : cases) {
+        RecordWriter out = RecordWriter::to_memory();
+        write_fixed_as_comma(c.line, table_of(SpecLayout::FixedToComma, c.spec), out);
+        EXPECT_EQ(out.memory(), c.record + "\r\n") << c.line;
+    }
+}
+
+TEST(Restructure, PlacesTrimmedValuesWithoutCutting) {
+    const std::vector<LineCase> cases = {
+        {{"4,Z|10,3", "10,L|1,5", "6,R|6,4"}, "ABCDE 12  7", "0007ABCDE         12"},
+        {{"3,L|1,5", "2,R|1,1"}, "ABCDE", "ABCDE A"},
+        {{"3,L|1,2", "3,R|1,2", "3,Z|1,2"}, "   x", "      000"},
+        {{"2,L|9,1", "3,Z|9,1"}, "short", "  000"},
+        {{"2,R|3,1", "1,L|1,1", "2,Z|1,2"}, "abc", " caab"},
+        {{"3,Z|1,3"}, "-1 ", "0-1"},
+        {{}, "abc", ""},
+    };
+    for (const auto& c : cases) {
+        RecordWriter out = RecordWriter::to_memory();
+        write_restructured(c.line, table_of(SpecLayout::Restructuring, c.spec), out);
+        EXPECT_EQ(out.memory(), c.record + "\r\n") << c.line;
+    }
+}
+
+TEST(CommaToFixed, FitsEachFieldIntoItsWidth) {
+    const std::vector<LineCase> cases = {
+        {{"5,L", "4,R", "6,Z"}, "ab,cd,123", "ab     cd000123"},
+        {{"5,L", "4,R", "6,Z"}, "ab", "ab   "},
+        {{"5,L", "4,R", "6,Z"}, "\"ab\",\"cd\"", "ab     cd"},
+        {{"5,L", "4,R", "6,Z"}, ",,", "         "},
+        {{"5,L", "4,R", "6,Z"}, ",,x", "         00000x"},
+        {{"3,Z"}, "abcde", "abc"},
+        {{"3,R"}, "abcde", "abc"},
+        {{"3,L"}, "abcde", "abc"},
+        {{"5,Z"}, "-12", "00-12"},
+        {{"4,Z"}, "ab", "00ab"},
+        {{"4,L"}, "ab,", "ab  "},
+        {{"4,L", "2,R"}, " a , b", " a   b"},
+        {{"4,L"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<Field> fields;
+        ASSERT_EQ(split_line(c.line, fields), SplitResult::Ok);
+        RecordWriter out = RecordWriter::to_memory();
+        EXPECT_TRUE(write_comma_as_fixed(fields, table_of(SpecLayout::CommaToFixed, c.spec), out));
+        EXPECT_EQ(out.memory(), c.record + "\r\n") << c.line;
+    }
+    // A field with no definition at its position refuses the whole record.
+    for (const std::string line : {"a,b,c", "a,b"}) {
+        std::vector<Field> fields;
+        split_line(line, fields);
+        RecordWriter out = RecordWriter::to_memory();
+        EXPECT_FALSE(write_comma_as_fixed(fields, table_of(SpecLayout::CommaToFixed, {"3,L", "", "2,R"}), out));
+        EXPECT_EQ(out.memory(), "") << line;
+    }
+}
+
+// The converters on the frame: their departures and their run-ending failures.
+struct Converters : ::testing::Test {
+    TempDir dir;
+    ScriptedHost host;
+};
+
+TEST_F(Converters, SameFileIsRefusedBeforeAnyQuestion) {
+    std::string src = dir.write("src.txt", "abc\r\n");
+    std::string spec = dir.write("spec.txt", "1,1");
+    FixedToCommaJob job(spec);
+    auto r = run_job(host, {src, dir.path("./src.txt")}, fixed_to_comma_policy(), job);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, "Destination and Source files must have different names.");
+    EXPECT_EQ(host.asked[0].icon, Icon::None);
+    EXPECT_EQ(read_file(src), "abc\r\n");
+    // Only the file counts: blank names pass on to the open step.
+    RestructureJob restructure(dir.write("restructure.txt", "1,L|1,1"));
+    run_job(host, {"", ""}, restructure_policy(), restructure);
+    EXPECT_EQ(host.texts().back(), "Invalid Source File.");
+}
+
+TEST_F(Converters, SpecificationIsReadAfterTheAppendPromptAndBeforeOpening) {
+    std::string src = dir.write("src.txt", "abc\r\n");
+    std::string dst = dir.write("dst.txt", "old");
+    std::string bad = dir.write("bad.txt", "1,10\r\n\r\nabc");
+    host.answers = {Button::Ok};
+    FixedToCommaJob job(bad);
+    auto r = run_job(host, {src, dst}, fixed_to_comma_policy(), job);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_EQ(host.texts(), (std::vector<std::string>{
+                                "Destionation file is not empty.  OK to append to the file?",
+                                "Incorrect specifications line 3"}));
+    EXPECT_EQ(read_file(dst), "old");
+    EXPECT_FALSE(host.count);
+
+    // A missing destination is not opened (not created) when the spec fails.
+    host.asked.clear();
+    RestructureJob restructure(dir.path("nospec.txt"));
+    run_job(host, {src, dir.path("new.txt")}, restructure_policy(), restructure);
+    EXPECT_EQ(host.texts(), (std::vector<std::string>{"Specification File is not valid."}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("new.txt")));
+}
+
+TEST_F(Converters, EmptySpecificationGivesEmptyLinesThatCount) {
+    std::string src = dir.write("src.txt", "one\r\ntwo\r\n\r\n");
+    std::string spec = dir.write("spec.txt", "");
+    for (int layout = 0; layout < 2; ++layout) {
+        std::string dst = dir.path("out" + std::to_string(layout));
+        FixedToCommaJob a(spec);
+        RestructureJob b(spec);
+        JobMethod& job = layout == 0 ? static_cast<JobMethod&>(a) : static_cast<JobMethod&>(b);
+        auto r = run_job(host, {src, dst}, layout == 0 ? fixed_to_comma_policy() : restructure_policy(), job);
+        EXPECT_EQ(r.outcome, Outcome::Completed);
+        EXPECT_EQ(r.count, 3u);
+        EXPECT_EQ(read_file(dst), "\r\n\r\n\r\n");
+    }
+}
+
+TEST_F(Converters, CommaToFixedOpensTheDestinationFirstWithItsOwnMessages) {
+    std::string spec = dir.write("spec.txt", "2,L");
+    std::string dst = dir.path("dst.txt");
+    CommaToFixedJob job(spec);
+    auto r = run_job(host, {dir.path("missing.csv"), dst}, comma_to_fixed_policy(), job);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_EQ(host.texts(), (std::vector<std::string>{"Invalid Source File"}));
+    // The destination was opened (and so created) before the source failed.
+    EXPECT_TRUE(std::filesystem::exists(dst));
+    host.asked.clear();
+    run_job(host, {dir.write("src.csv", "a"), dir.path("no/dst.txt")}, comma_to_fixed_policy(), job);
+    EXPECT_EQ(host.texts(), (std::vector<std::string>{"Invalid Destination File"}));
+}
+
+TEST_F(Converters, CommaToFixedEndsAtTheFirstFailure) {
+    std::string spec = dir.write("spec.txt", "3,L\r\n\r\n2,Z\r\n");
+    struct Case {
+        std::string source;
+        std::string written;
+        std::uint64_t count;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a\r\n\"x\r\ny\",\r\nb,c\r\nlast\r\n", "a  \r\nx\r\n\r\n", 2, "Incompatible field count."},
+        {"a\r\nb\r\n\"open\r\nnever closed", "a  \r\nb  \r\n", 2, std::string(text::kOpenQuotedField)},
+        {"a\r\n", "a  \r\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string dst = dir.path("dst.txt");
+        std::filesystem::remove(dst);
+        host.asked.clear();
+        host.busy_changes.clear();
+        CommaToFixedJob job(spec);
+        auto r = run_job(host, {dir.write("src.csv", c.source), dst}, comma_to_fixed_policy(), job);
+        EXPECT_EQ(read_file(dst), c.written) << c.source;
+        EXPECT_EQ(r.count, c.count) << c.source;
+        EXPECT_EQ(r.outcome, c.message.empty() ? Outcome::Completed : Outcome::Failed);
+        EXPECT_EQ(host.texts(), c.message.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{c.message});
+        // The wait pointer shows once for the whole loop.
+        EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
+    }
+}
+
+TEST_F(Converters, StopKeepsWhatWasWritten) {
+    std::string src = dir.write("src.txt", "aa\r\nbb\r\ncc\r\n");
+    std::string dst = dir.path("dst.txt");
+    FixedToCommaJob job(dir.write("spec.txt", "1,1,N"));
+    host.on_yield = [](ScriptedHost& h) { h.stop = StopState::Requested; };
+    host.answers = {Button::No, Button::Yes};
+    auto r = run_job(host, {src, dst}, fixed_to_comma_policy(), job);
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
+    EXPECT_EQ(read_file(dst), "a\r\nb\r\n");
+}
+
+} // namespace
+} // namespace tabrino

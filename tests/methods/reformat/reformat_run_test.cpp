@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <deque>
+
+#include "methods/reformat/reformat_run.h"
+#include "support/temp_files.h"
+
+namespace tabrino {
+namespace {
+
+void write_path(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using testing::read_file;
+using testing::TempDir;
+
+// Answers questions from a script (accepting once the script is used up), presses
+// Stop at a chosen yield and records everything the run shows.
+class ScriptHost final : public JobHost, public ReformatView {
+public:
+    Button ask(const Message& m) override {
+        asked.push_back(m);
+        if (m.kind == MessageKind::Notice)
+            return Button::Ok;
+        if (answers.empty())
+            return accepting_button(m.buttons);
+        Button b = answers.front();
+        answers.pop_front();
+        return b;
+    }
+    void focus(Box) override {}
+    void show_count(std::uint64_t) override {}
+    void clear_count() override {}
+    void yield() override {
+        if (++yields == stop_at_yield)
+            state = StopState::Requested;
+    }
+    StopState stop_state() const override { return state; }
+    void reset_stop() override { state = StopState::None; }
+    void set_busy(bool on) override { busy = on; }
+    void progress(std::uint64_t read, std::uint64_t total) override {
+        progress_calls.emplace_back(read, total);
+    }
+    void show_stop_button(bool visible) override { stop_button.push_back(visible); }
+    void hide_progress() override { ++progress_hidden; }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const Message& m : asked)
+            t.push_back(m.text);
+        return t;
+    }
+
+    std::vector<Message> asked;
+    std::deque<Button> answers;
+    int yields = 0;
+    int stop_at_yield = -1;
+    StopState state = StopState::None;
+    bool busy = false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_calls;
+    std::vector<bool> stop_button;
+    int progress_hidden = 0;
+};
+
+class ReformatRunTest : public ::testing::Test {
+protected:
+    // The grid as Open ASCII file leaves it for the source's first record.
+    std::vector<SpecRow> sampled(const std::string& first_line) {
+        std::vector<Field> fields;
+        split_line(first_line, fields);
+        return sampled_rows(fields);
+    }
+    JobResult run(const std::string& source_bytes, std::vector<SpecRow> rows) {
+        write_path(source, source_bytes);
+        ReformatRequest request{source, output, std::move(rows), FormatLocale::plain()};
+        return session.run(host, request, &host);
+    }
+    std::string end_message() const {
+        return "The converted file has been saved in " + output + ".  You can view it from the File menu.";
+    }
+
+    TempDir dir;
+    std::string source = dir.path("in.csv");
+    std::string output = (dir.root().string() + "/") + "TEMP.TXT";
+    ScriptHost host;
+    ReformatSession session;
+};
+
+TEST_F(ReformatRunTest, ConvertsEveryRecordAndEndsWithItsMessage) {
+    const std::string first = "\"Smith\",\"Anne\",42,\"12 Elm St\"";
+    std::vector<SpecRow> rows = sampled(first);
+    rows[0].format = "Upper Case";
+    JobResult r = run(first + "\r\n   \r\n\r\n\"Lee\",\"Bo\r\nb\",007\r\nx", rows);
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Completed);
+    EXPECT_EQ(r.count, 3u);
+    // Blank lines give nothing, a continued field keeps its line break, a record
+    // with fewer fields gets empty quoted values.
+    EXPECT_EQ(read_file(output), "\"SMITH\",\"Anne\",42,\"12 Elm St\"\r\n"
+                                 "\"LEE\",\"Bo\r\nb\",007,\"\"\r\n"
+                                 "\"X\",\"\",\"\",\"\"\r\n");
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, end_message());
+    EXPECT_EQ(host.asked[0].buttons, Buttons::Ok);
+    EXPECT_EQ(host.asked[0].title, "");
+    EXPECT_EQ(host.stop_button, (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.progress_hidden, 1);
+    EXPECT_FALSE(host.busy);
+    EXPECT_EQ(session.last_row(), 4u);
+}
+
+TEST_F(ReformatRunTest, QuotingFollowsTheRowsOwnPosition) {
+    std::vector<SpecRow> rows(2 + kEmptyRowsAfterSample);
+    rows[0] = {"2  Name", "", ""};
+    rows[1] = {"1  Age", "", ""};
+    rows[2] = {"", "[1]-[2]", ""};
+    rows[3] = {"1  Age", "", "Alpha"};
+    rows[4] = {"", "1250", "Decimalize"};
+    run("42,\"Anne\"\r\n", rows);
+    EXPECT_EQ(read_file(output), "\"Anne\",\"42\",\"42-Anne\",\"42\",\"12.5\"\r\n");
+}
+
+TEST_F(ReformatRunTest, AsksBeforeAppendingToANonEmptyOutput) {
+    write_path(output, "old\r\n");
+    host.answers = {Button::No};
+    JobResult r = run("a\r\n", sampled("a"));
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Refused);
+    EXPECT_EQ(read_file(output), "old\r\n");
+    ASSERT_EQ(host.asked.size(), 1u);
+    const Message& q = host.asked[0];
+    EXPECT_EQ(q.text, output + " is not empty.  OK to append?  To delete the file, choose Delete "
+                               "from the File menu.");
+    EXPECT_EQ(q.title, "TEMP.TXT");
+    EXPECT_EQ(q.buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(q.icon, Icon::Exclamation);
+    EXPECT_TRUE(host.stop_button.empty());
+
+    host.asked.clear();
+    r = run("a\r\n", sampled("a"));
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Completed);
+    EXPECT_EQ(read_file(output), "old\r\n\"a\"\r\n");
+    EXPECT_EQ(host.texts().back(), end_message());
+}
+
+TEST_F(ReformatRunTest, StopAsksBeforeEachRecordUntilYes) {
+    // Yields: one before each record, one after each field.
+    host.stop_at_yield = 3; // before the second record
+    host.answers = {Button::No, Button::Cancel, Button::Yes};
+    JobResult r = run("1\r\n2\r\n3\r\n4\r\n5\r\n", sampled("1"));
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Stopped);
+    EXPECT_EQ(read_file(output), "1\r\n2\r\n3\r\n");
+    std::vector<std::string> expected(3, "OK to abort the process?");
+    EXPECT_EQ(host.texts(), expected);
+    EXPECT_EQ(host.asked[0].title, "Stop");
+    EXPECT_EQ(host.asked[0].buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(host.asked[0].icon, Icon::Question);
+    EXPECT_EQ(host.state, StopState::None); // Yes clears the request
+    EXPECT_EQ(host.progress_hidden, 1);
+}
+
+TEST_F(ReformatRunTest, AStopLeftSetByTheLastRunIsClearedAtTheNextStart) {
+    host.stop_at_yield = 1;
+    host.answers = {Button::No, Button::No};
+    run("1\r\n2\r\n", sampled("1"));
+    EXPECT_EQ(host.state, StopState::Requested);
+    host.asked.clear();
+    host.stop_at_yield = -1;
+    std::remove(output.c_str());
+    JobResult r = run("3\r\n", sampled("3"));
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Completed);
+    EXPECT_EQ(host.texts(), std::vector<std::string>{end_message()});
+}
+
+TEST_F(ReformatRunTest, ProgressEveryFifthWrittenRecord) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "ab\r\n";
+    run(text + "\r\n", sampled("ab"));
+    // After records 5 and 10: the offset of the next byte (from 1) of the source's length.
+    using P = std::pair<std::uint64_t, std::uint64_t>;
+    EXPECT_EQ(host.progress_calls, (std::vector<P>{{20, 50}, {40, 50}}));
+
+    host.progress_calls.clear();
+    run("a\r\nb\r\n", sampled("a"));
+    EXPECT_TRUE(host.progress_calls.empty());
+}
+
+TEST_F(ReformatRunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
+    struct Case {
+        const char* source;
+        SpecRow row;
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"\"1\"\r\n\"Anne\"\r\n", {"", "", "Numeric"},
+         "Non-numeric field in numeric designated field (Anne)", "1\r\n"},
+        {"\"1\"\r\n\"\"\r\n", {"", "", "Numeric"}, "Non-numeric field in numeric designated field ()",
+         "1\r\n"},
+        {"a\r\nb,c,d\r\n", {}, "A source record has 3 fields; this specification takes records "
+                               "of at most 2 fields.", "\"a\"\r\n"},
+        {"a\r\n\"b,\r\nnever closed", {}, "The source file ended inside a quoted field", "\"a\"\r\n"},
+        {"a\r\n", {"x  Name", "", ""}, "The Destination Lineup \"x  Name\" in row 1 does not begin "
+                                       "with a field number followed by a space.", ""},
+        {"a\r\n", {"", "[3]", ""}, "refers to a field outside the record (records have fields 1 to 2)",
+         ""},
+        {"a\r\n", {"", "", "Truncate=abc"}, "whole number (row 1).", ""},
+    };
+    for (const Case& c : cases) {
+        std::remove(output.c_str());
+        host.asked.clear();
+        std::vector<SpecRow> rows(1 + kEmptyRowsAfterSample);
+        if (!c.row.empty())
+            rows[0] = c.row;
+        else
+            rows[0] = {"1  a", "", ""};
+        JobResult r = run(c.source, rows);
+        EXPECT_EQ(r.outcome, JobResult::Outcome::Failed) << c.message;
+        EXPECT_EQ(read_file(output), c.written) << c.message;
+        ASSERT_EQ(host.asked.size(), 1u) << c.message;
+        EXPECT_NE(host.asked[0].text.find(c.message), std::string::npos) << host.asked[0].text;
+        EXPECT_EQ(host.asked[0].icon, Icon::Exclamation);
+        EXPECT_EQ(host.progress_hidden, 0);
+        EXPECT_EQ(host.stop_button.back(), false);
+    }
+}
+
+TEST_F(ReformatRunTest, ARecordWithoutAnyFieldEndsTheRun) {
+    JobResult r = run("a\r\n", std::vector<SpecRow>(1)); // the grid before any sample
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Failed);
+    EXPECT_NE(host.texts().at(0).find("No row of the specification gives a field"), std::string::npos);
+}
+
+TEST_F(ReformatRunTest, AMaskErrorIsShownAndTheRunGoesOn) {
+    std::vector<SpecRow> rows(2 + kEmptyRowsAfterSample);
+    rows[0] = {"", "", "MASK=[x]"};
+    rows[1] = {"2  n", "", ""};
+    run("ab,1\r\ncd,2\r\n", rows);
+    EXPECT_EQ(read_file(output), "\"\",1\r\n\"\",2\r\n");
+    EXPECT_EQ(host.texts(), (std::vector<std::string>{"Error in ab", "Error in cd", end_message()}));
+}
+
+TEST_F(ReformatRunTest, RefusesBadFilesBeforeAnyQuestion) {
+    write_path(output, "old\r\n");
+    ReformatRequest missing{dir.path("none.csv"), output, sampled("a"), FormatLocale::plain()};
+    EXPECT_EQ(session.run(host, missing, &host).outcome, JobResult::Outcome::Refused);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_NE(host.asked[0].text.find("Cannot open the source file"), std::string::npos);
+
+    host.asked.clear();
+    ReformatRequest same{output, output, sampled("a"), FormatLocale::plain()};
+    EXPECT_EQ(session.run(host, same, &host).outcome, JobResult::Outcome::Refused);
+    EXPECT_EQ(host.texts(), std::vector<std::string>{"Destination and Source files must have different names."});
+    EXPECT_EQ(read_file(output), "old\r\n");
+}
+
+TEST_F(ReformatRunTest, EmptySourceWritesNothingAndStillEnds) {
+    JobResult r = run("", sampled("a"));
+    EXPECT_EQ(r.outcome, JobResult::Outcome::Completed);
+    EXPECT_EQ(read_file(output), "");
+    EXPECT_EQ(host.texts(), std::vector<std::string>{end_message()});
+}
+
+} // namespace
+} // namespace tabrino

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "methods/reformat/spec_file.h"
+#include "support/temp_files.h"
+
+namespace tabrino {
+namespace {
+
+void write_path(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using testing::read_file;
+using testing::TempDir;
+
+TEST(SpecFile, WritesEveryRowAndReadsItBackUnchanged) {
+    TempDir dir;
+    std::vector<Field> sample{{"Code", false}, {"Name", true}, {"City", true}};
+    std::vector<SpecRow> rows = sampled_rows(sample);
+    ASSERT_EQ(rows.size(), 22u); // a grid of 23 rows counting its caption
+    rows[0] = {"2  Name", "", "Upper Case"};
+    rows[1] = {"", "USA", ""};
+    rows[2] = {"", " [1] and  [3] ", "MASK=[1]"};
+    std::string path = dir.path("spec.asc");
+    ASSERT_EQ(write_spec_file(path, rows), "");
+
+    std::string bytes = read_file(path);
+    std::string expected = "2  Name\t\tUpper Case\r\n\tUSA\t\r\n\t [1] and  [3] \tMASK=[1]\r\n";
+    for (int i = 0; i < 19; ++i)
+        expected += "\t\t\r\n";
+    EXPECT_EQ(bytes, expected);
+
+    std::vector<SpecRow> back(rows.size(), SpecRow{"x", "y", "z"});
+    EXPECT_EQ(read_spec_file(path, back), SpecFileRead::Filled);
+    EXPECT_EQ(back, rows);
+    ASSERT_EQ(write_spec_file(path, back), "");
+    EXPECT_EQ(read_file(path), expected);
+}
+
+TEST(SpecFile, ReadKeepsLaterRowsAndStopsWhenTheGridIsFull) {
+    TempDir dir;
+    std::string path = dir.path("s.asc");
+    write_path(path, "1  Code\r\na\tb\tc\textra\r\n\t\tLower Case\r\n\r\nlast");
+    std::vector<SpecRow> rows(8, SpecRow{"old", "old", "old"});
+    EXPECT_EQ(read_spec_file(path, rows), SpecFileRead::Filled);
+    EXPECT_EQ(rows[0], (SpecRow{"1  Code", "", ""}));
+    EXPECT_EQ(rows[1], (SpecRow{"a", "b", "c"}));
+    EXPECT_EQ(rows[2], (SpecRow{"", "", "Lower Case"}));
+    EXPECT_EQ(rows[3], (SpecRow{}));
+    EXPECT_EQ(rows[4], (SpecRow{"last", "", ""}));
+    EXPECT_EQ(rows[5], (SpecRow{"old", "old", "old"}));
+
+    std::vector<SpecRow> small(2);
+    EXPECT_EQ(read_spec_file(path, small), SpecFileRead::TooLong);
+    EXPECT_EQ(small[1], (SpecRow{"a", "b", "c"}));
+
+    std::vector<SpecRow> untouched(2, SpecRow{"k", "", ""});
+    EXPECT_EQ(read_spec_file(dir.path("missing.asc"), untouched), SpecFileRead::Unreadable);
+    EXPECT_EQ(untouched[0].lineup, "k");
+}
+
+TEST(SpecFile, WriteReportsAFailure) {
+    TempDir dir;
+    std::string message = write_spec_file(dir.path("no/such/folder/x.asc"), {SpecRow{}});
+    EXPECT_NE(message.find("Cannot create the specification file"), std::string::npos);
+    EXPECT_NE(write_spec_file("/dev/full", {SpecRow{"1  A", "", ""}}), "");
+}
+
+TEST(FormatCatalogue, BuiltInEntriesThenFormatsFile) {
+    TempDir dir;
+    std::vector<std::string> list = format_catalogue((dir.root().string() + "/"));
+    ASSERT_EQ(list.size(), 19u);
+    EXPECT_EQ(list[0], "(none)");
+    EXPECT_EQ(list[10], "Truncate");
+    EXPECT_EQ(list[16], "#,##0.00");
+    EXPECT_EQ(list[17], "Decimalize");
+    EXPECT_EQ(list[18], "");
+    write_path(dir.path("Formats.txt"), "MASK=[1]\r\n\r\n0.0%\r\n");
+    list = format_catalogue((dir.root().string() + "/"));
+    ASSERT_EQ(list.size(), 22u);
+    EXPECT_EQ(list[19], "MASK=[1]");
+    EXPECT_EQ(list[20], "");
+    EXPECT_EQ(list[21], "0.0%");
+}
+
+TEST(SpecModel, LastRowAndCapacity) {
+    std::vector<SpecRow> rows(3 + kEmptyRowsAfterSample);
+    EXPECT_EQ(last_spec_row(rows, 0), 3u);  // never below the sampled count
+    EXPECT_EQ(last_spec_row(rows, 7), 7u);  // no row filled: the previous run's L
+    rows[9].format = "Upper Case";
+    EXPECT_EQ(last_spec_row(rows, 0), 3u);  // the Format column is not looked at
+    rows[9].text = "x";
+    EXPECT_EQ(last_spec_row(rows, 12), 10u);
+    EXPECT_EQ(last_spec_row(std::vector<SpecRow>(1), 0), 0u);
+}
+
+} // namespace
+} // namespace tabrino
