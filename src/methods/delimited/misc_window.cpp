@@ -23,6 +23,8 @@ MiscWindow::MiscWindow(QWidget* parent)
     delimiters_->setInsertPolicy(QComboBox::NoInsert);
     delimiters_->addItems({QStringLiteral("Tab"), QStringLiteral("\\"), QStringLiteral("|")});
     delimiters_->setCurrentIndex(0);
+    // Room for a typed delimiter of several characters.
+    delimiters_->setMinimumContentsLength(10);
     inputGrid()->addWidget(delimiters_, row, 1, Qt::AlignLeft);
 }
 
