@@ -148,10 +148,10 @@ void MethodWindow::build(bool utility) {
                  QStringLiteral("Command1_1"), QStringLiteral("&Browse"), QStringLiteral("Command2"),
                  QStringLiteral("Command3"), QStringLiteral("STOP"), QStringLiteral("Command4"),
                  QStringLiteral("Label5"), QStringLiteral("Counter:"), QStringLiteral("Counter")}
-        : Naming{QStringLiteral("Source File "), QStringLiteral("Sourcebox"), QStringLiteral("Command1"),
-                 QStringLiteral("Destination File "), QStringLiteral("Destbox"), QStringLiteral("Command2"),
+        : Naming{spec_.sourceCaption, QStringLiteral("Sourcebox"), QStringLiteral("Command1"),
+                 spec_.destinationCaption, QStringLiteral("Destbox"), QStringLiteral("Command2"),
                  spec_.browseCaption, QStringLiteral("OKButton0"), QStringLiteral("Stopbutton"),
-                 QStringLiteral("Stop"), QStringLiteral("OKButton1"), QStringLiteral("Label3"),
+                 QStringLiteral("Stop"), QStringLiteral("OKButton1"), spec_.counterCaptionName,
                  QStringLiteral("Counter"), QStringLiteral("Statusbox")};
 
     auto* outer = new QVBoxLayout(this);
@@ -179,9 +179,11 @@ void MethodWindow::build(bool utility) {
     auto* browse2 = button(n.destinationBrowse, n.browseCaption, this);
     grid_->addWidget(browse2, 1, 2);
     nextRow_ = 2;
+    // Some windows have one dialog for both buttons: it starts from the last name chosen.
+    QString* destinationDialog = spec_.sharedBrowseDialog ? &sourceDialogName_ : &destinationDialogName_;
     connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
     connect(browse2, &QPushButton::clicked, this,
-            [this] { browseInto(destination_, destinationDialogName_, false); });
+            [this, destinationDialog] { browseInto(destination_, *destinationDialog, false); });
 
     auto* row = new QHBoxLayout;
     execute_ = button(n.execute, QStringLiteral("&Execute"), this);

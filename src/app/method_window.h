@@ -38,6 +38,13 @@ struct MethodWindowLayout {
     QString browseCaption = QStringLiteral("Browse");
     Placement placement = Placement::QuarterInchCentredOnScreen;
     bool hasCounter = true;
+    // Captions and names that some windows word their own way.
+    QString sourceCaption = QStringLiteral("Source File ");
+    QString destinationCaption = QStringLiteral("Destination File ");
+    QString counterCaptionName = QStringLiteral("Label3");
+    // Both Browse buttons show one dialog, which starts from the name last chosen
+    // through either of them.
+    bool sharedBrowseDialog = false;
 };
 
 class MethodWindow;
@@ -111,15 +118,16 @@ protected:
     int nextInputRow() { return nextRow_++; }
     // The Browse action for a box: an open dialog with the window's filter.
     void browseInto(QLineEdit* box, QString& remembered, bool mustExist);
-    // What Execute does; the default runs nothing.
+    // What Execute does.
     virtual void execute() = 0;
+    // Closes the window (its sub-window in the work area) as Close does.
+    void closeWindow();
     void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class WindowJobHost;
     void build(bool utilityNaming);
     void onExecute();
-    void closeWindow();
 
     MethodWindowLayout spec_;
     QGridLayout* grid_ = nullptr;

@@ -29,6 +29,16 @@ void add_common_options(CLI::App& command, CommonOptions& options) {
     command.add_flag("--quiet,-q", options.quiet, "No progress display");
 }
 
+CLI::App* add_method_command(CLI::App& app, const std::string& name, const std::string& description,
+                             MethodArgs& args) {
+    CLI::App* command = app.add_subcommand(name, description);
+    add_common_options(*command, args.common);
+    command->add_option("SOURCE", args.source, "Source file, - for standard input")->required();
+    command->add_option("DESTINATION", args.destination, "Destination file (appended to), - for standard output")
+        ->required();
+    return command;
+}
+
 void print_message(const std::string& text) {
     std::fflush(stdout);
     std::fprintf(stderr, "tabrino-cli: %s\n", text.c_str());

@@ -1,0 +1,53 @@
+#include "methods/delimited/combine_records.h"
+
+#include "core/numbers.h"
+
+namespace tabrino {
+
+double group_size_of(std::string_view box_text) { return leading_number(box_text); }
+
+bool CombineRecordsJob::check(JobHost& host) {
+    if (group_size_() >= 1)
+        return true;
+    host.ask(notice(text::kGroupSizeBelowOne));
+    return false;
+}
+
+Step CombineRecordsJob::convert(JobContext& ctx) {
+    const double n = group_size_();
+    if (!(n >= 1))
+        return ctx.fail(std::string(text::kGroupSizeBelowOne));
+    std::string_view line;
+    // i runs 1, 2, ... while not greater than N: a fraction takes its whole part.
+    for (double i = 1; i <= n; ++i) {
+        if (ctx.source.at_end()) {
+            // The short last group is written but not counted.
+            ctx.destination.end_record();
+            ctx.host.yield();
+            return Step::End;
+        }
+        ctx.source.next_line(line);
+        if (i > 1)
+            ctx.destination.put(',');
+        ctx.destination.write(line);
+    }
+    ctx.destination.end_record();
+    return Step::Counted;
+}
+
+JobPolicy combine_records_policy() {
+    JobPolicy p;
+    p.names = NameChecks::SameFileOnly;
+    p.clear_counter_at_start = true;
+    p.method_checks = MethodChecksAt::BeforeDestinationPolicy;
+    p.open = OpenOrder::DestinationFirst;
+    // A destination that cannot be opened fails the first write: the final report.
+    p.destination_open_failed.reset();
+    p.source_open_failed = notice(text::kCombineInvalidSource);
+    p.busy = BusyAt::BeforeLoop;
+    p.counting = Counting::ByMethod;
+    p.first_failure_ends = true;
+    return p;
+}
+
+} // namespace tabrino

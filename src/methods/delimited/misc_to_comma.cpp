@@ -1,0 +1,59 @@
+#include "methods/delimited/misc_to_comma.h"
+
+#include <cstring>
+
+#include "core/case_table.h"
+
+namespace tabrino {
+
+std::string delimiter_for(std::string_view box_text) {
+    return box_text == "Tab" ? std::string("\t") : std::string(box_text);
+}
+
+void write_delimited_as_comma(std::string_view line, std::string_view delimiter, RecordWriter& out) {
+    out.put('"');
+    if (delimiter.size() == 1) {
+        const char d = delimiter.front();
+        while (const void* at = std::memchr(line.data(), d, line.size())) {
+            auto n = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
+            out.write(line.substr(0, n));
+            out.write(std::string_view("\",\"", 3));
+            line.remove_prefix(n + 1);
+        }
+    } else {
+        for (std::size_t n; (n = line.find(delimiter)) != std::string_view::npos;) {
+            out.write(line.substr(0, n));
+            out.write(std::string_view("\",\"", 3));
+            line.remove_prefix(n + delimiter.size());
+        }
+    }
+    out.write(line);
+    out.put('"');
+    out.end_record();
+}
+
+bool MiscToCommaJob::check(JobHost& host) {
+    if (box_text_.empty()) {
+        host.ask(notice(text::kSpecifyDelimiter));
+        return false;
+    }
+    // A delimiter of spaces meets both questions, one after the other.
+    if (is_blank(box_text_) &&
+        host.ask(question(text::kSpecifyDelimiter, Buttons::YesNoCancel, Icon::Exclamation)) != Button::Yes)
+        return false;
+    if ((box_text_.front() == ' ' || box_text_.back() == ' ') &&
+        host.ask(question(text::kDelimiterHasSpaces, Buttons::YesNoCancel, Icon::Exclamation)) != Button::Yes)
+        return false;
+    delimiter_ = delimiter_for(box_text_);
+    return true;
+}
+
+Step MiscToCommaJob::convert(JobContext& ctx) {
+    std::string_view line;
+    if (!ctx.source.next_line(line))
+        return Step::End;
+    write_delimited_as_comma(line, delimiter_, ctx.destination);
+    return Step::Counted;
+}
+
+} // namespace tabrino

@@ -1,0 +1,68 @@
+#include "methods/delimited/vertical_listing.h"
+
+#include "core/case_table.h"
+
+namespace tabrino {
+
+Message vertical_append_question(const std::string& destination) {
+    return question(destination + " is not empty.  OK to append? ", Buttons::YesNoCancel,
+                    Icon::Exclamation, destination);
+}
+
+void write_vertical_block(std::span<const Field> fields, bool compress, RecordWriter& out) {
+    bool kept = false;
+    for (const Field& f : fields) {
+        if (compress && f.text.empty())
+            continue;
+        out.write_record(f.text);
+        kept = true;
+    }
+    if (kept)
+        out.end_record();
+}
+
+namespace {
+
+// The stop poll before each splitting pass, a yield after it.
+class PollEachPass final : public SplitPassHook {
+public:
+    explicit PollEachPass(JobContext& ctx) : ctx_(ctx) {}
+    bool before_pass() override { return !ctx_.stop_confirmed(); }
+    void after_pass() override { ctx_.host.yield(); }
+
+private:
+    JobContext& ctx_;
+};
+
+} // namespace
+
+Step VerticalListingJob::convert(JobContext& ctx) {
+    std::string_view line;
+    if (!ctx.source.next_line(line))
+        return Step::End;
+    PollEachPass hook(ctx);
+    const SplitOptions options{.blank_rest_ends = true, .hook = &hook};
+    switch (ctx.splitter.split(trim_spaces(line), ctx.source, ctx.fields, options)) {
+    case SplitResult::Ok: break;
+    case SplitResult::Abandoned: return Step::Abort;
+    case SplitResult::OpenQuotedField: return ctx.fail(std::string(text::kOpenQuotedField));
+    }
+    write_vertical_block(ctx.fields, compress_, ctx.destination);
+    return Step::Uncounted;
+}
+
+JobPolicy vertical_listing_policy() {
+    JobPolicy p;
+    p.names = NameChecks::EitherEmpty;
+    p.destination = DestinationPolicy::AppendPromptAfterOpen;
+    p.append_question = vertical_append_question;
+    p.open = OpenOrder::DestinationFirst;
+    // The failure to open the source is shown by the final report.
+    p.source_open_failed.reset();
+    p.busy = BusyAt::BeforeOpen;
+    p.counting = Counting::None;
+    p.poll = StopPoll::ByMethod;
+    return p;
+}
+
+} // namespace tabrino

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "method_run.h"
+#include "methods/delimited/html_rows.h"
+
+namespace tabrino {
+namespace {
+
+using testing::ScriptedHost;
+
+std::string row(const std::string& cells) { return "<TR>\r\n\t" + cells + "\r\n</TR>\r\n"; }
+
+TEST(HtmlRows, WritesOneRowPerRecord) {
+    struct Case {
+        std::string source, written;
+        std::uint64_t count;
+    };
+    const std::vector<Case> cases = {
+        {"a,b", row("<TD>a</TD><TD>b</TD>"), 1},
+        {"\r\n", row(""), 1},
+        {"a,b,", row("<TD>a</TD><TD>b</TD>"), 1},
+        {"\"x,y\",z", row("<TD>x,y</TD><TD>z</TD>"), 1},
+        {"a,,b", row("<TD>a</TD><TD></TD><TD>b</TD>"), 1},
+        {"<b>&amp;\"q\"", row("<TD><b>&amp;\"q\"</TD>"), 1},
+        {"x,\"two\r\nlines\",y\r\nz", row("<TD>x</TD><TD>two\r\nlines</TD><TD>y</TD>") + row("<TD>z</TD>"), 2},
+        {std::string("\0\xff,b", 4), row(std::string("<TD>\0\xff</TD><TD>b</TD>", 21)), 1},
+    };
+    for (const auto& c : cases) {
+        ScriptedHost host;
+        HtmlRowsJob job;
+        auto r = testing::run_method(host, html_rows_policy(), job, c.source);
+        EXPECT_EQ(r.written, c.written) << c.source;
+        EXPECT_EQ(r.result.count, c.count) << c.source;
+        EXPECT_TRUE(host.asked.empty()) << c.source;
+    }
+}
+
+TEST(HtmlRows, QuotedFieldLeftOpenEndsTheRunAfterTheRowsBeforeIt) {
+    ScriptedHost host;
+    HtmlRowsJob job;
+    auto r = testing::run_method(host, html_rows_policy(), job, "a\r\n\"open,\r\nnever closed");
+    EXPECT_EQ(r.written, row("<TD>a</TD>"));
+    EXPECT_EQ(r.result.outcome, JobResult::Outcome::Failed);
+    EXPECT_EQ(r.result.count, 1u);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0].text, std::string(text::kOpenQuotedField));
+}
+
+} // namespace
+} // namespace tabrino
