@@ -127,7 +127,8 @@ TEST_F(CombineRun, AsksBeforeOpeningANonEmptyDestination) {
 TEST_F(CombineRun, DestinationThatCannotBeOpenedEndsTheRunWithTheReport) {
     std::string src = dir.write("src.txt", "a\r\nb\r\n");
     JobResult r = run(src, dir.path("no/d.txt"));
-    EXPECT_EQ(r.outcome, Outcome::Failed);
+    // Nothing was written: a refusal, shown by the final report.
+    EXPECT_EQ(r.outcome, Outcome::Refused);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_NE(host.asked[0].text.find("Cannot open the destination file"), std::string::npos);
     EXPECT_FALSE(host.count.has_value());
