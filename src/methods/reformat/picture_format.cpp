@@ -30,6 +30,15 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 constexpr long kMaxPoint = 400;
 
 void append_int(std::string& out, long v, int width) {
+    // Days, months, two-digit years and times: the common case, without to_chars.
+    if (v >= 0 && v < 100 && width <= 2) {
+        const char pair[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+        if (v >= 10 || width == 2)
+            out.append(pair, 2);
+        else
+            out.push_back(pair[1]);
+        return;
+    }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
     auto len = static_cast<int>(r.ptr - buf);
@@ -379,10 +388,14 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     while (i < s.size()) {
         char c = s[i];
         if (is_digit(c)) {
-            out.digits.push_back(c);
-            ++int_digits;
+            // A run of digits goes in at once.
+            std::size_t end = i + 1;
+            while (end < s.size() && is_digit(s[end]))
+                ++end;
+            out.digits.append(s.data() + i, end - i);
+            int_digits += static_cast<long>(end - i);
             any = true;
-            ++i;
+            i = end;
         } else if (c == locale.thousands_separator && any && c != locale.decimal_point &&
                    i + 3 < s.size() && is_digit(s[i + 1]) && is_digit(s[i + 2]) &&
                    is_digit(s[i + 3]) && !(i + 4 < s.size() && is_digit(s[i + 4]))) {
@@ -394,10 +407,13 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     }
     if (i < s.size() && s[i] == locale.decimal_point) {
         ++i;
-        while (i < s.size() && is_digit(s[i])) {
-            out.digits.push_back(s[i]);
+        std::size_t end = i;
+        while (end < s.size() && is_digit(s[end]))
+            ++end;
+        if (end > i) {
+            out.digits.append(s.data() + i, end - i);
             any = true;
-            ++i;
+            i = end;
         }
     }
     if (!any)

@@ -259,6 +259,41 @@ ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
     return ValueStatus::Ok;
 }
 
+bool FormatRule::apply_to_view(std::string_view& s) const {
+    switch (kind_) {
+    case Kind::None:
+    case Kind::Alpha:
+    case Kind::Numeric: return true;
+    case Kind::LeftTrim: s.remove_prefix(std::min(s.find_first_not_of(' '), s.size())); return true;
+    case Kind::RightTrim: {
+        std::size_t last = s.find_last_not_of(' ');
+        s = s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        return true;
+    }
+    case Kind::AllTrim: {
+        // Only the ends need cutting unless spaces repeat inside.
+        std::size_t first = s.find_first_not_of(' ');
+        if (first == std::string_view::npos) {
+            s = {};
+            return true;
+        }
+        std::string_view t = s.substr(first, s.find_last_not_of(' ') + 1 - first);
+        if (t.find("  ") != std::string_view::npos)
+            return false;
+        s = t;
+        return true;
+    }
+    case Kind::Blank: s = {}; return true;
+    case Kind::Truncate:
+        if (!error_.empty())
+            return false;
+        if (s.size() > length_)
+            s = s.substr(0, length_);
+        return true;
+    default: return false;
+    }
+}
+
 RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
                  const FormatLocale& locale)
     : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale) {
@@ -338,15 +373,36 @@ ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
     return s;
 }
 
-Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
+ValueStatus RowRule::value_view(const SourceRecord& record, DestinationValue& v,
+                               std::string_view& out, std::string& message) const {
+    if (error_.empty() && !use_text_) {
+        std::string_view s = record.value(source_);
+        if (format_.apply_to_view(s)) {
+            v.number = false;
+            out = s;
+            return ValueStatus::Ok;
+        }
+    }
+    ValueStatus s = value(record, v, message);
+    out = v.text;
+    return s;
+}
+
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, std::string_view text,
+                       bool number) {
     if (format.alpha())
         return Quoting::Quoted;
-    bool numeric = v.number || is_numeric(v.text);
+    // Only an unquoted entry or a Numeric row asks whether the value is a number.
+    if (!entry_unquoted && !format.numeric())
+        return Quoting::Quoted;
+    bool numeric = number || is_numeric(text);
     if (entry_unquoted)
         return numeric ? Quoting::Unquoted : Quoting::Quoted;
-    if (format.numeric())
-        return numeric ? Quoting::Unquoted : Quoting::NotNumeric;
-    return Quoting::Quoted;
+    return numeric ? Quoting::Unquoted : Quoting::NotNumeric;
+}
+
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
+    return decide_quoting(format, entry_unquoted, v.text, v.number);
 }
 
 } // namespace tabrino

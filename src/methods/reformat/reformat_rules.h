@@ -42,6 +42,9 @@ public:
     // Applies the format to v (in place). `message` receives the text of a
     // MaskError or Fail.
     ValueStatus apply(DestinationValue& v, std::string& message) const;
+    // The formats that only cut the value apply to a view of it, which spares the
+    // run a copy per field; false when the format needs a copy of its own.
+    bool apply_to_view(std::string_view& s) const;
 
 private:
     enum class Kind {
@@ -84,6 +87,10 @@ public:
 
     // The destination value of this row for a record.
     ValueStatus value(const SourceRecord& record, DestinationValue& v, std::string& message) const;
+    // The same value as `out`, a view into the record where the row takes a field
+    // as it is (or cut), otherwise into v.text; valid until the next record.
+    ValueStatus value_view(const SourceRecord& record, DestinationValue& v, std::string_view& out,
+                           std::string& message) const;
 
 private:
     struct TextPiece {
@@ -108,5 +115,8 @@ enum class Quoting { Quoted, Unquoted, NotNumeric };
 // The row's own position decides: the source entry at the row's index, not the
 // one its lineup names. "Alpha" is always quoted; "Numeric" must be a number.
 Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v);
+// The same for a value held elsewhere; `number` is DestinationValue::number.
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, std::string_view text,
+                       bool number);
 
 } // namespace tabrino

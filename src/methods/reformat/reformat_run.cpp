@@ -1,5 +1,7 @@
 #include "methods/reformat/reformat_run.h"
 
+#include <cstring>
+
 #include "core/case_table.h"
 #include "core/files.h"
 #include "methods/reformat/reformat_rules.h"
@@ -27,6 +29,8 @@ public:
         for (std::size_t r = 0; r < last_row; ++r)
             rules_.emplace_back(r < request.rows.size() ? request.rows[r] : empty, r, capacity_,
                                 request.locale);
+        values_.resize(rules_.size());
+        views_.resize(rules_.size());
     }
 
     bool check(JobHost& host) override {
@@ -68,34 +72,50 @@ public:
                             " fields; this specification takes records of at most " +
                             std::to_string(capacity_) + " fields.");
 
-        out_.clear();
-        bool any = false;
-        for (const RowRule& rule : rules_) {
+        // Every value first, then the record in one piece straight into the
+        // writer's buffer: a run-ending field leaves nothing of its record behind.
+        std::size_t size = 2; // CR LF
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < rules_.size(); ++i) {
+            const RowRule& rule = rules_[i];
             if (!rule.yields_field())
                 continue;
-            switch (rule.value(record_, value_, message_)) {
+            std::string_view& text = views_[count].text;
+            switch (rule.value_view(record_, values_[i], text, message_)) {
             case ValueStatus::Ok: break;
             case ValueStatus::MaskError: ctx.host.ask(notice(message_)); break;
             case ValueStatus::Fail: return ctx.fail(message_);
             }
-            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), value_);
+            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), text,
+                                       values_[i].number);
             if (q == Quoting::NotNumeric)
-                return ctx.fail(std::string(text::kNonNumeric) + value_.text + ")");
-            if (any)
-                out_.push_back(',');
-            any = true;
-            if (q == Quoting::Quoted) {
-                out_.push_back('"');
-                out_.append(value_.text);
-                out_.push_back('"');
-            } else {
-                out_.append(value_.text);
-            }
+                return ctx.fail(std::string(text::kNonNumeric) + std::string(text) + ")");
+            bool quoted = q == Quoting::Quoted;
+            views_[count].quoted = quoted;
+            size += text.size() + (quoted ? 3 : 1);
+            ++count;
         }
-        if (!any)
+        if (count == 0)
             return ctx.fail("No row of the specification gives a field for this record, so it "
                             "would be written as an empty line.");
-        ctx.destination.write_record(out_);
+        size -= 1; // no comma before the first field
+        char* const begin = ctx.destination.reserve(size);
+        char* p = begin;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0)
+                *p++ = ',';
+            const Piece& piece = views_[k];
+            if (piece.quoted)
+                *p++ = '"';
+            if (!piece.text.empty())
+                std::memcpy(p, piece.text.data(), piece.text.size());
+            p += piece.text.size();
+            if (piece.quoted)
+                *p++ = '"';
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        ctx.destination.commit(static_cast<std::size_t>(p - begin));
         if (++written_ % 5 == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
@@ -115,9 +135,14 @@ private:
     JobHost* host_ = nullptr;
     // Reused from record to record.
     SourceRecord record_;
-    DestinationValue value_;
+    struct Piece {
+        std::string_view text;
+        bool quoted = false;
+    };
+    // One value per row, as a field's view may point into it until the record is written.
+    std::vector<DestinationValue> values_;
+    std::vector<Piece> views_;
     std::string message_;
-    std::string out_;
 };
 
 } // namespace
