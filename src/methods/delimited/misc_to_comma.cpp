@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/case_table.h"
+#include "methods/delimited/tab_to_comma.h"
 
 namespace tabrino {
 
@@ -11,21 +12,16 @@ std::string delimiter_for(std::string_view box_text) {
 }
 
 void write_delimited_as_comma(std::string_view line, std::string_view delimiter, RecordWriter& out) {
-    out.put('"');
     if (delimiter.size() == 1) {
-        const char d = delimiter.front();
-        while (const void* at = std::memchr(line.data(), d, line.size())) {
-            auto n = static_cast<std::size_t>(static_cast<const char*>(at) - line.data());
-            out.write(line.substr(0, n));
-            out.write(std::string_view("\",\"", 3));
-            line.remove_prefix(n + 1);
-        }
-    } else {
-        for (std::size_t n; (n = line.find(delimiter)) != std::string_view::npos;) {
-            out.write(line.substr(0, n));
-            out.write(std::string_view("\",\"", 3));
-            line.remove_prefix(n + delimiter.size());
-        }
+        write_quoted_pieces(line, delimiter.front(), out);
+        return;
+    }
+    // The search goes on behind each replaced delimiter.
+    out.put('"');
+    for (std::size_t n; (n = line.find(delimiter)) != std::string_view::npos;) {
+        out.write(line.substr(0, n));
+        out.write(std::string_view("\",\"", 3));
+        line.remove_prefix(n + delimiter.size());
     }
     out.write(line);
     out.put('"');

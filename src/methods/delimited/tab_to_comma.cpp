@@ -14,7 +14,11 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out) {
     }
     if (line.back() == '\t')
         line.remove_suffix(1);
-    // Worst case every byte is a tab: three bytes each, plus quotes, CR LF and
+    write_quoted_pieces(line, '\t', out);
+}
+
+void write_quoted_pieces(std::string_view line, char separator, RecordWriter& out) {
+    // Worst case every byte is a separator: three bytes each, plus quotes, CR LF and
     // the slack of the eight-byte stores below.
     char* const start = out.reserve(line.size() * 3 + 16);
     char* o = start;
@@ -22,13 +26,13 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out) {
     const char* p = line.data();
     const char* const end = p + line.size();
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: most words hold no tab and are copied whole.
+        // Eight bytes at a time: most words hold no separator and are copied whole.
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
         constexpr std::uint64_t highs = 0x8080808080808080ULL;
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t x = word ^ (ones * '\t');
+            const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(separator));
             const std::uint64_t tabs = (x - ones) & ~x & highs;
             std::memcpy(o, p, 8);
             if (tabs == 0) {
@@ -36,7 +40,7 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out) {
                 p += 8;
                 continue;
             }
-            // The lowest flagged byte is always a real tab.
+            // The lowest flagged byte is always a real separator.
             const auto k = static_cast<std::size_t>(std::countr_zero(tabs) / 8);
             o += k;
             p += k + 1;
@@ -47,7 +51,7 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out) {
         }
     }
     for (; p < end; ++p) {
-        if (*p == '\t') {
+        if (*p == separator) {
             o[0] = '"';
             o[1] = ',';
             o[2] = '"';

@@ -10,6 +10,10 @@ namespace tabrino {
 // end of the line gives no empty last piece; an empty line gives an empty record.
 void write_tab_as_comma(std::string_view line, RecordWriter& out);
 
+// Writes the text in double quotes with each separator byte replaced by
+// quote, comma, quote, then CR LF: the common core of the delimiter conversions.
+void write_quoted_pieces(std::string_view text, char separator, RecordWriter& out);
+
 class TabToCommaJob final : public JobMethod {
 public:
     Step convert(JobContext& ctx) override;
