@@ -1,6 +1,9 @@
 #include "methods/fixed/fixed_jobs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "core/case_table.h"
 
@@ -47,49 +50,254 @@ void write_placed(RecordWriter& out, std::string_view value, std::size_t d, Fill
     }
 }
 
+// Records whose worst-case size stays below this are built straight in the
+// writer's buffer; a larger one (absurd widths or huge lines) goes through the
+// piecewise writes, which never grow the buffer for padding.
+constexpr std::size_t kDirectLimit = 64 * 1024;
+// Slack after a record for the sixteen-byte stores below.
+constexpr std::size_t kSlack = 16;
+
+// The trimmed characters of the line from 1-based `start`, at most `length`.
+// Padding runs are skipped eight bytes at a time.
+inline std::string_view cut_trimmed(std::string_view line, std::size_t start, std::size_t length) {
+    if (start > line.size())
+        return {};
+    const char* b = line.data() + (start - 1);
+    const std::size_t room = line.size() - (start - 1);
+    const char* e = b + (length < room ? length : room);
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        std::uint64_t word;
+        while (e - b >= 8) {
+            std::memcpy(&word, e - 8, 8);
+            if (const std::uint64_t x = word ^ spaces; x != 0) {
+                // The highest byte is the last character: count the spaces there.
+                e -= std::countl_zero(x) / 8;
+                while (e - b >= 8) {
+                    std::memcpy(&word, b, 8);
+                    if (const std::uint64_t y = word ^ spaces; y != 0) {
+                        b += std::countr_zero(y) / 8;
+                        return {b, static_cast<std::size_t>(e - b)};
+                    }
+                    b += 8;
+                }
+                break;
+            }
+            e -= 8;
+        }
+    }
+    while (e > b && e[-1] == ' ')
+        --e;
+    while (b < e && *b == ' ')
+        ++b;
+    return {b, static_cast<std::size_t>(e - b)};
+}
+
+// Copies n bytes from p, which lies inside [.., end), to o. Whole sixteen-byte
+// blocks are moved while the source has them; o needs kSlack bytes of room past n.
+inline char* copy_in(char* o, const char* p, std::size_t n, const char* end) {
+    if (n == 0)
+        return o;
+    while (end - p >= 16) {
+        std::memcpy(o, p, 16);
+        if (n <= 16)
+            return o + n;
+        o += 16;
+        p += 16;
+        n -= 16;
+    }
+    std::memcpy(o, p, n);
+    return o + n;
+}
+
+// n fill characters at o; o needs kSlack bytes of room past n.
+inline char* fill_in(char* o, char c, std::size_t n) {
+    if (n <= 64) {
+        char block[16];
+        std::memset(block, c, 16);
+        for (std::size_t k = 0; k < n; k += 16)
+            std::memcpy(o + k, block, 16);
+        return o + n;
+    }
+    std::memset(o, c, n);
+    return o + n;
+}
+
+// The value placed in its width by the flag (padded by width - size, or not at all).
+inline char* place_in(char* o, std::string_view value, const char* end, std::size_t width,
+                      Fill fill) {
+    const std::size_t d = width > value.size() ? width - value.size() : 0;
+    if (fill == Fill::Left) {
+        o = copy_in(o, value.data(), value.size(), end);
+        return fill_in(o, ' ', d);
+    }
+    o = fill_in(o, fill == Fill::Zero ? '0' : ' ', d);
+    return copy_in(o, value.data(), value.size(), end);
+}
+
 } // namespace
 
 void write_fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
-    bool first = true;
-    for (const SpecField& f : table.fields) {
-        if (!first)
-            out.put(',');
-        first = false;
-        std::string_view value = trim_spaces(cut(line, f.start, f.length));
-        if (f.numeric) {
-            out.write(value);
-        } else {
-            out.put('"');
-            out.write(value);
-            out.put('"');
+    const std::size_t n = line.size();
+    std::size_t bound = 2 + kSlack;
+    for (const SpecField& f : table.fields)
+        bound += (f.length < n ? f.length : n) + 3;
+    if (bound > kDirectLimit) {
+        bool first = true;
+        for (const SpecField& f : table.fields) {
+            if (!first)
+                out.put(',');
+            first = false;
+            std::string_view value = trim_spaces(cut(line, f.start, f.length));
+            if (f.numeric) {
+                out.write(value);
+            } else {
+                out.put('"');
+                out.write(value);
+                out.put('"');
+            }
         }
+        out.end_record();
+        return;
     }
-    out.end_record();
+    const char* const end = line.data() + n;
+    char* const start = out.reserve(bound);
+    char* o = start;
+    for (const SpecField& f : table.fields) {
+        std::string_view value = cut_trimmed(line, f.start, f.length);
+        if (f.numeric) {
+            o = copy_in(o, value.data(), value.size(), end);
+        } else {
+            *o++ = '"';
+            o = copy_in(o, value.data(), value.size(), end);
+            *o++ = '"';
+        }
+        *o++ = ',';
+    }
+    // The comma after the last value becomes the record's end.
+    if (o != start)
+        --o;
+    o[0] = '\r';
+    o[1] = '\n';
+    out.commit(static_cast<std::size_t>(o + 2 - start));
 }
 
 void write_restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    const std::size_t n = line.size();
+    std::size_t bound = 2 + kSlack;
     for (const SpecField& f : table.fields) {
-        std::string_view value = trim_spaces(cut(line, f.start, f.length));
-        std::size_t d = f.width > value.size() ? f.width - value.size() : 0;
-        write_placed(out, value, d, f.fill);
+        const std::size_t taken = f.length < n ? f.length : n;
+        bound += f.width > taken ? f.width : taken;
     }
-    out.end_record();
+    if (bound > kDirectLimit) {
+        for (const SpecField& f : table.fields) {
+            std::string_view value = trim_spaces(cut(line, f.start, f.length));
+            std::size_t d = f.width > value.size() ? f.width - value.size() : 0;
+            write_placed(out, value, d, f.fill);
+        }
+        out.end_record();
+        return;
+    }
+    const char* const end = line.data() + n;
+    char* const start = out.reserve(bound);
+    char* o = start;
+    for (const SpecField& f : table.fields)
+        o = place_in(o, cut_trimmed(line, f.start, f.length), end, f.width, f.fill);
+    o[0] = '\r';
+    o[1] = '\n';
+    out.commit(static_cast<std::size_t>(o + 2 - start));
 }
 
 bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
                           RecordWriter& out) {
     // Every position is checked first so that a refused record leaves no trace.
-    for (std::size_t p = 1; p <= fields.size(); ++p)
-        if (table.at_position(p) == nullptr)
+    if (fields.size() > table.fields.size())
+        return false;
+    std::size_t bound = 2 + kSlack;
+    // The furthest byte of any field, so that whole blocks may be read up to it.
+    const char* end = nullptr;
+    for (std::size_t p = 0; p < fields.size(); ++p) {
+        if (!table.fields[p].defined)
             return false;
-    for (std::size_t p = 1; p <= fields.size(); ++p) {
-        const SpecField& f = *table.at_position(p);
-        std::string_view value = fields[p - 1].text;
+        bound += table.fields[p].width;
+        const char* e = fields[p].text.data() + fields[p].text.size();
+        if (e > end)
+            end = e;
+    }
+    if (bound > kDirectLimit) {
+        for (std::size_t p = 0; p < fields.size(); ++p) {
+            const SpecField& f = table.fields[p];
+            std::string_view value = fields[p].text;
+            if (value.size() > f.width)
+                value = value.substr(0, f.width);
+            write_placed(out, value, f.width - value.size(), f.fill);
+        }
+        out.end_record();
+        return true;
+    }
+    char* const start = out.reserve(bound);
+    char* o = start;
+    for (std::size_t p = 0; p < fields.size(); ++p) {
+        const SpecField& f = table.fields[p];
+        std::string_view value = fields[p].text;
         if (value.size() > f.width)
             value = value.substr(0, f.width);
-        write_placed(out, value, f.width - value.size(), f.fill);
+        o = place_in(o, value, end, f.width, f.fill);
     }
-    out.end_record();
+    o[0] = '\r';
+    o[1] = '\n';
+    out.commit(static_cast<std::size_t>(o + 2 - start));
+    return true;
+}
+
+bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
+                               RecordWriter& out) {
+    std::size_t bound = 2 + kSlack;
+    for (const SpecField& f : table.fields)
+        bound += f.width;
+    if (bound > kDirectLimit)
+        return false;
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    const char* const end = text + size;
+    char* const start = out.reserve(bound);
+    char* o = start;
+    std::size_t pos = 0;
+    std::size_t p = 0;
+    // The splitting rule of FieldSplitter, for a record that ends on its line.
+    while (pos < size) {
+        std::size_t begin = pos;
+        std::size_t stop;
+        if (text[pos] == '"') {
+            begin = pos + 1;
+            std::size_t pair = line.find("\",", begin);
+            if (pair != std::string_view::npos) {
+                stop = pair;
+                pos = pair + 2;
+            } else if (size > begin && line.back() == '"') {
+                stop = size - 1;
+                pos = size;
+            } else {
+                return false; // continues on the next line
+            }
+        } else {
+            const void* comma = std::memchr(text + pos, ',', size - pos);
+            stop = comma != nullptr ? static_cast<std::size_t>(static_cast<const char*>(comma) - text)
+                                    : size;
+            pos = stop + 1;
+        }
+        // A field without a definition: the splitter decides what that means.
+        if (p >= table.fields.size() || !table.fields[p].defined)
+            return false;
+        const SpecField& f = table.fields[p++];
+        std::size_t n = stop - begin;
+        if (n > f.width)
+            n = f.width;
+        o = place_in(o, std::string_view(text + begin, n), end, f.width, f.fill);
+    }
+    o[0] = '\r';
+    o[1] = '\n';
+    out.commit(static_cast<std::size_t>(o + 2 - start));
     return true;
 }
 
@@ -121,6 +329,8 @@ Step CommaToFixedJob::convert(JobContext& ctx) {
     std::string_view line;
     if (!ctx.source.next_line(line))
         return Step::End;
+    if (write_comma_line_as_fixed(line, table_, ctx.destination))
+        return Step::Counted;
     if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)
         return ctx.fail(std::string(text::kOpenQuotedField));
     if (!write_comma_as_fixed(ctx.fields, table_, ctx.destination))

@@ -30,6 +30,13 @@ void write_restructured(std::string_view line, const FieldTable& table, RecordWr
 bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
                           RecordWriter& out);
 
+// The same for a record that ends on its line and fits the table: written
+// without splitting it first. Anything else (a quoted field continuing on the
+// next line, a field without a definition, an enormous width) writes nothing and
+// returns false, leaving the record to the splitter and write_comma_as_fixed.
+bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
+                               RecordWriter& out);
+
 // The converters read their specification file as their method check.
 class SpecJob : public JobMethod {
 public:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "methods/fixed/fixed_jobs.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
@@ -95,6 +98,109 @@ TEST(CommaToFixed, FitsEachFieldIntoItsWidth) {
         RecordWriter out = RecordWriter::to_memory();
         EXPECT_FALSE(write_comma_as_fixed(fields, table_of(SpecLayout::CommaToFixed, {"3,L", "", "2,R"}), out));
         EXPECT_EQ(out.memory(), "") << line;
+    }
+}
+
+// The three rules written out plainly, to check the record-at-a-time writers on
+// long lines, many fields, and values at every offset from the line's end.
+std::string plain_cut_trim(const std::string& line, const SpecField& f) {
+    std::string v = f.start > line.size() ? "" : line.substr(f.start - 1, f.length);
+    while (!v.empty() && v.front() == ' ')
+        v.erase(0, 1);
+    while (!v.empty() && v.back() == ' ')
+        v.pop_back();
+    return v;
+}
+
+std::string plain_placed(const std::string& value, std::size_t width, Fill fill) {
+    std::string pad(width > value.size() ? width - value.size() : 0, fill == Fill::Zero ? '0' : ' ');
+    return fill == Fill::Left ? value + pad : pad + value;
+}
+
+struct RandomText {
+    std::mt19937 rng{1997};
+    std::size_t below(std::size_t n) { return rng() % n; }
+    std::string text(std::size_t max_size, std::string_view alphabet) {
+        std::string s(below(max_size + 1), ' ');
+        for (char& c : s)
+            c = alphabet[below(alphabet.size())];
+        return s;
+    }
+    Fill fill() { return std::array{Fill::Left, Fill::Right, Fill::Zero}[below(3)]; }
+};
+
+constexpr std::string_view kLineAlphabet{"    ab\",\t\0\xff\n9", 14};
+
+TEST(FixedToComma, MatchesTheRuleOnRandomLines) {
+    RandomText r;
+    for (int i = 0; i < 3000; ++i) {
+        FieldTable t;
+        for (std::size_t n = r.below(60); n > 0; --n)
+            t.fields.push_back({1 + r.below(300), 1 + r.below(i % 2 ? 8 : 90), 0, Fill::Left,
+                                r.below(2) == 0, true});
+        std::string line = r.text(r.below(4) == 0 ? 20 : 400, kLineAlphabet);
+        std::string expected;
+        for (std::size_t k = 0; k < t.fields.size(); ++k) {
+            const SpecField& f = t.fields[k];
+            std::string v = plain_cut_trim(line, f);
+            expected += (k == 0 ? "" : ",") + (f.numeric ? v : "\"" + v + "\"");
+        }
+        RecordWriter out = RecordWriter::to_memory();
+        write_fixed_as_comma(line, t, out);
+        ASSERT_EQ(out.memory(), expected + "\r\n") << i;
+    }
+}
+
+TEST(Restructure, MatchesTheRuleOnRandomLines) {
+    RandomText r;
+    for (int i = 0; i < 3000; ++i) {
+        FieldTable t;
+        for (std::size_t n = r.below(60); n > 0; --n)
+            t.fields.push_back({1 + r.below(300), 1 + r.below(i % 2 ? 8 : 90),
+                                1 + r.below(i % 3 ? 20 : 400), r.fill(), false, true});
+        std::string line = r.text(r.below(4) == 0 ? 20 : 400, kLineAlphabet);
+        std::string expected;
+        for (const SpecField& f : t.fields)
+            expected += plain_placed(plain_cut_trim(line, f), f.width, f.fill);
+        RecordWriter out = RecordWriter::to_memory();
+        write_restructured(line, t, out);
+        ASSERT_EQ(out.memory(), expected + "\r\n") << i;
+    }
+}
+
+TEST(CommaToFixed, MatchesTheRuleOnRandomRecords) {
+    RandomText r;
+    for (int i = 0; i < 3000; ++i) {
+        FieldTable t;
+        for (std::size_t n = r.below(60); n > 0; --n)
+            t.fields.push_back({0, 0, 1 + r.below(i % 3 ? 20 : 300), r.fill(), false,
+                                r.below(30) != 0});
+        std::vector<Field> fields;
+        std::string line = r.text(r.below(4) == 0 ? 20 : 600, kLineAlphabet);
+        // The one-line path writes exactly what splitting and fitting write, or
+        // leaves the record alone (a field open at the line's end among them).
+        RecordWriter direct = RecordWriter::to_memory();
+        const bool handled = write_comma_line_as_fixed(line, t, direct);
+        if (split_line(line, fields) != SplitResult::Ok) {
+            ASSERT_FALSE(handled) << i;
+            ASSERT_EQ(direct.memory(), "") << i;
+            continue;
+        }
+        std::string expected;
+        bool fits = true;
+        for (std::size_t p = 0; p < fields.size(); ++p) {
+            if (p >= t.fields.size() || !t.fields[p].defined) {
+                fits = false;
+                break;
+            }
+            const SpecField& f = t.fields[p];
+            expected += plain_placed(std::string(fields[p].text.substr(0, f.width)), f.width, f.fill);
+        }
+        RecordWriter out = RecordWriter::to_memory();
+        ASSERT_EQ(write_comma_as_fixed(fields, t, out), fits) << i;
+        ASSERT_EQ(out.memory(), fits ? expected + "\r\n" : "") << i;
+        ASSERT_EQ(direct.memory(), handled ? out.memory() : "") << i;
+        ASSERT_TRUE(handled || !fits) << i;
     }
 }
 
