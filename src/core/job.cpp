@@ -204,8 +204,15 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     bool ended = policy.first_failure_ends && !ctx.last_failure.empty();
     if (ended)
         result.outcome = Outcome::Refused;
+    // The policy read once: the host's virtual calls below would make the
+    // compiler read it again on every record.
+    const bool busy_each = policy.busy == BusyAt::EachRecord;
+    const bool count_each = policy.counting == Counting::EachRecord;
+    const bool count_by_method = policy.counting == Counting::ByMethod;
+    const bool failure_ends = policy.first_failure_ends;
+    const bool poll_each = policy.poll == StopPoll::EachRecord;
     while (!ended && !reader.at_end()) {
-        if (policy.busy == BusyAt::EachRecord)
+        if (busy_each)
             set_busy(true);
         Step step = method.convert(ctx);
         if (writer.failures() != writer_failures) {
@@ -220,18 +227,17 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             result.outcome = Outcome::Stopped;
             break;
         }
-        if (policy.counting == Counting::EachRecord ||
-            (policy.counting == Counting::ByMethod && step == Step::Counted)) {
+        if (count_each || (count_by_method && step == Step::Counted)) {
             ++count;
             host.show_count(count);
         }
-        if (policy.first_failure_ends && !ctx.last_failure.empty()) {
+        if (failure_ends && !ctx.last_failure.empty()) {
             result.outcome = Outcome::Failed;
             break;
         }
         if (step == Step::End)
             break;
-        if (policy.poll == StopPoll::EachRecord) {
+        if (poll_each) {
             host.progress(reader.position(), total);
             if (ctx.yield_and_poll()) {
                 result.outcome = Outcome::Stopped;

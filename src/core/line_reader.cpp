@@ -48,7 +48,7 @@ bool LineReader::fill() {
     }
 }
 
-bool LineReader::at_end() {
+bool LineReader::at_end_slow() {
     for (;;) {
         if (skip_lf_ && begin_ < end_) {
             if (buf_[begin_] == '\n') {
@@ -91,9 +91,7 @@ bool LineReader::next_line(std::string_view& line) {
     }
 }
 
-bool LineReader::next_bytes(std::size_t n, std::string_view& bytes) {
-    // Byte reads never skip an LF: only a line read makes one pending.
-    skip_lf_ = false;
+bool LineReader::next_bytes_slow(std::size_t n, std::string_view& bytes) {
     if (begin_ == end_ && !fill())
         return false;
     while (end_ - begin_ < n) {

@@ -24,12 +24,27 @@ public:
     // Reads from memory; for tests and for callers that already hold the text.
     static LineReader from_text(std::string_view text);
 
-    // True when no further line (or byte) can be read.
-    bool at_end();
+    // True when no further line (or byte) can be read. Inline for the common
+    // case of buffered bytes: the record loop asks once per record.
+    bool at_end() {
+        if (!skip_lf_ && begin_ < end_)
+            return false;
+        return at_end_slow();
+    }
     // The next line, or false at the end of the source.
     bool next_line(std::string_view& line);
     // Up to n raw bytes, ignoring line ends; fewer only at the end. False at the end.
-    bool next_bytes(std::size_t n, std::string_view& bytes);
+    bool next_bytes(std::size_t n, std::string_view& bytes) {
+        // Byte reads never skip an LF: only a line read makes one pending.
+        skip_lf_ = false;
+        if (end_ - begin_ >= n && n > 0) {
+            bytes = std::string_view(buf_.data() + begin_, n);
+            begin_ += n;
+            consumed_ += n;
+            return true;
+        }
+        return next_bytes_slow(n, bytes);
+    }
 
     // Bytes taken from the source so far, for progress displays.
     std::uint64_t position() const { return consumed_; }
@@ -40,6 +55,8 @@ public:
 
 private:
     LineReader() = default;
+    bool at_end_slow();
+    bool next_bytes_slow(std::size_t n, std::string_view& bytes);
     // Makes more bytes available after begin_; false when the source has none.
     bool fill();
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "core/case_table.h"
 #include "core/files.h"
@@ -15,7 +14,10 @@ namespace tabrino {
 
 namespace {
 
-constexpr std::size_t kChunk = 1024 * 1024;
+// Each chunk is read straight into the writer's buffer and written from there.
+// Small enough to stay in the cache between the read and the write: chunks of a
+// megabyte made the kernel's copies several times dearer.
+constexpr std::size_t kChunk = 128 * 1024;
 
 struct AppendFailure {
     std::string description;
@@ -39,11 +41,11 @@ AppendFailure append(const std::string& chosen, const std::string& workfile) {
     const std::uint64_t length = left;
 
     RecordWriter out(std::move(*work), kChunk);
-    std::vector<char> buf(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(left, 1), kChunk)));
     std::string failure;
     while (left > 0) {
-        auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
-        ssize_t n = ::read(in->fd(), buf.data(), want);
+        auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+        char* buf = out.reserve(want);
+        ssize_t n = ::read(in->fd(), buf, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -55,7 +57,7 @@ AppendFailure append(const std::string& chosen, const std::string& workfile) {
                       " of its " + std::to_string(length) + " bytes while it was being read.";
             break;
         }
-        out.write(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+        out.commit(static_cast<std::size_t>(n));
         left -= static_cast<std::uint64_t>(n);
         if (out.failures() > 0)
             break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/case_table.h"
 #include "core/numbers.h"
@@ -40,6 +41,21 @@ bool SplitFileJob::check(JobHost& host) {
 }
 
 Step SplitFileJob::convert(JobContext& ctx) {
+    if (length_ <= kPiece) {
+        // The usual record: one view of the reader's buffer, written with its
+        // line end in one go.
+        std::string_view piece;
+        if (ctx.source.next_bytes(static_cast<std::size_t>(length_), piece)) {
+            char* o = ctx.destination.reserve(piece.size() + 2);
+            std::memcpy(o, piece.data(), piece.size());
+            o[piece.size()] = '\r';
+            o[piece.size() + 1] = '\n';
+            ctx.destination.commit(piece.size() + 2);
+        } else {
+            ctx.destination.end_record();
+        }
+        return Step::Counted;
+    }
     std::uint64_t left = length_;
     std::string_view piece;
     while (left > 0) {

@@ -23,11 +23,29 @@ int commonness(unsigned char c) {
     return 5;
 }
 
+// Whether an occurrence of FROM can include a byte of a TO put in its place:
+// TO lies inside FROM, or one's end overlaps the other's beginning. An empty
+// TO joins its neighbours, which can always form something new.
+bool can_reform(const std::string& from, const std::string& to) {
+    if (to.empty() || from.find(to) != std::string::npos)
+        return true;
+    const std::size_t f = from.size();
+    const std::size_t t = to.size();
+    for (std::size_t k = 1; k <= std::min(f, t); ++k) {
+        if (to.compare(t - k, k, from, 0, k) == 0) // starts inside TO, runs on
+            return true;
+        if (to.compare(0, k, from, f - k, k) == 0) // starts before TO, ends inside it
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Substituter::Substituter(std::string from, std::string to)
     : from_(std::move(from)), to_(std::move(to)),
-      once_(to_.find(from_) != std::string::npos) {
+      once_(to_.find(from_) != std::string::npos),
+      single_pass_(once_ || !can_reform(from_, to_)) {
     for (std::size_t i = 1; i < from_.size(); ++i)
         if (commonness(static_cast<unsigned char>(from_[i])) <
             commonness(static_cast<unsigned char>(from_[anchor_])))
@@ -47,8 +65,10 @@ const char* Substituter::find(std::string_view in) const {
         p = static_cast<const char*>(std::memchr(p, anchor, static_cast<std::size_t>(end - p)));
         if (p == nullptr)
             return nullptr;
-        if (std::memcmp(p - anchor_, from_.data(), f) == 0)
-            return p - anchor_;
+        // The last byte first: it turns away most candidates without a call.
+        const char* start = p - anchor_;
+        if (start[f - 1] == from_[f - 1] && std::memcmp(start, from_.data(), f) == 0)
+            return start;
         ++p;
     }
     return nullptr;
@@ -61,11 +81,29 @@ std::string_view Substituter::apply(std::string_view line, bool& cut_short) {
     if (hit == nullptr)
         return line; // the common case: nothing to copy
     out_.clear();
-    if (once_)
+    if (single_pass_)
         apply_once(line, hit);
     else
         cut_short = !apply_repeated(line, hit);
     return out_;
+}
+
+void Substituter::write_line(std::string_view line, RecordWriter& out, bool& cut_short) {
+    if (!single_pass_) {
+        out.write_record(apply(line, cut_short));
+        return;
+    }
+    // A single pass needs no room of its own: the pieces go to the writer.
+    cut_short = false;
+    replacements_ = 0;
+    for (const char* hit = find(line); hit != nullptr; hit = find(line)) {
+        auto at = static_cast<std::size_t>(hit - line.data());
+        out.write(line.substr(0, at));
+        out.write(to_);
+        ++replacements_;
+        line.remove_prefix(at + from_.size());
+    }
+    out.write_record(line);
 }
 
 void Substituter::apply_once(std::string_view rest, const char* hit) {
@@ -179,9 +217,8 @@ Step SubstituteJob::convert(JobContext& ctx) {
         return Step::End;
     ++line_;
     bool cut_short = false;
-    std::string_view result = subst_.apply(line, cut_short);
+    subst_.write_line(line, ctx.destination, cut_short);
     ctx.host.yield();
-    ctx.destination.write_record(result);
     if (cut_short)
         ctx.note_failure("The replacements in line " + std::to_string(line_) +
                          " kept forming new occurrences of the FROM string, so that line was "

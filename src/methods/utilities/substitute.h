@@ -31,6 +31,8 @@ public:
     // The line with its replacements, valid until the next call. `cut_short`
     // tells that the budget ran out and the rest was left as it stood.
     std::string_view apply(std::string_view line, bool& cut_short);
+    // The same, written with its line end straight into `out`.
+    void write_line(std::string_view line, RecordWriter& out, bool& cut_short);
     // Replacements made by the last call.
     std::uint64_t replacements() const { return replacements_; }
 
@@ -42,6 +44,10 @@ private:
     std::string from_;
     std::string to_;
     bool once_;
+    // No occurrence of FROM can take in a byte of TO: each replacement then
+    // leaves nothing new to find behind it, and the repeated search is a
+    // single pass.
+    bool single_pass_;
     // The byte of FROM the search looks for first: the one rarest in text.
     std::size_t anchor_ = 0;
     std::uint64_t budget_ = kWorkBudget;

@@ -18,6 +18,19 @@ std::optional<std::size_t> line_width(std::string_view text) {
     return static_cast<std::size_t>(std::floor(w));
 }
 
+namespace {
+
+// One output line with its line end, written in one go.
+inline void put_record(const char* data, std::size_t size, RecordWriter& out) {
+    char* o = out.reserve(size + 2);
+    std::memcpy(o, data, size);
+    o[size] = '\r';
+    o[size + 1] = '\n';
+    out.commit(size + 2);
+}
+
+} // namespace
+
 void wrap_line(std::string_view line, std::size_t width, RecordWriter& out) {
     const char* data = line.data();
     std::size_t start = 0;
@@ -37,10 +50,10 @@ void wrap_line(std::string_view line, std::size_t width, RecordWriter& out) {
             if (cut == line.size())
                 break; // that word ends the line: it is the last output line
         }
-        out.write_record(line.substr(start, cut - start));
+        put_record(data + start, cut - start, out);
         start = cut;
     }
-    out.write_record(line.substr(start));
+    put_record(data + start, line.size() - start, out);
 }
 
 bool WrapTextJob::check(JobHost& host) {

@@ -81,6 +81,12 @@ TEST(Substituter, AgreesWithTheLiteralRuleOnRandomLines) {
             continue;
         ++compared;
         ASSERT_EQ(apply(from, to, line), *expected) << from << " -> " << to << " in " << line;
+        // The job writes straight into the destination: the same bytes.
+        Substituter s(from, to);
+        RecordWriter w = RecordWriter::to_memory();
+        bool cut = false;
+        s.write_line(line, w, cut);
+        ASSERT_EQ(w.memory(), *expected + "\r\n") << from << " -> " << to << " in " << line;
     }
     EXPECT_GT(compared, 10000);
 }
