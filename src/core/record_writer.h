@@ -25,6 +25,9 @@ public:
     ~RecordWriter();
 
     void write(std::string_view text) {
+        // An empty view may carry no pointer at all, which memcpy must not see.
+        if (text.empty())
+            return;
         if (text.size() > cap_ - len_)
             make_room(text.size());
         std::memcpy(buf_.get() + len_, text.data(), text.size());
