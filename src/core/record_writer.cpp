@@ -8,7 +8,7 @@ namespace tabrino {
 
 RecordWriter::RecordWriter(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buf_(new char[buffer_size < 16 ? 16 : buffer_size]),
-      cap_(buffer_size < 16 ? 16 : buffer_size) {}
+      cap_(buffer_size < 16 ? 16 : buffer_size), default_cap_(cap_) {}
 
 RecordWriter RecordWriter::to_memory() {
     RecordWriter w;
@@ -64,6 +64,12 @@ bool RecordWriter::flush() {
     if (!file_.is_open())
         fail(EBADF);
     len_ = 0;
+    if (cap_ > default_cap_) {
+        // A buffer grown for one long record goes back to its size, so memory
+        // grows with the longest record only while it is written.
+        buf_.reset(new char[default_cap_]);
+        cap_ = default_cap_;
+    }
     return ok;
 }
 

@@ -73,6 +73,7 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
     std::size_t cap_ = 0;
+    std::size_t default_cap_ = 0;
     bool memory_ = false;
     std::size_t failures_ = 0;
     std::string last_error_;
