@@ -15,9 +15,9 @@ QString SupportWindow::supportText() {
         "you were using, and the exact text of any message the program showed.\n\n"
         "Describe the problem in a message to your Tabrino support contact and, where "
         "you can, attach a small sample of the source file (a few lines are enough) "
-        "together with the specification file you used.\n\n"
+        "together with the spec file you used.\n\n"
         "The help pages (F1 in any window) answer most questions about the methods, "
-        "their options and the layouts of specification files.");
+        "their options and the layouts of spec files.");
 }
 
 SupportWindow::SupportWindow(QWidget* parent) : QWidget(parent) {

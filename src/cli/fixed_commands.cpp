@@ -15,7 +15,7 @@ void add_spec_command(CLI::App& app, int& status, const char* name, const char* 
     };
     static Args args;
     CLI::App* sub = add_method_command(app, name, description, args.files);
-    sub->add_option("--spec", args.spec, "Fixed-width specification file")->required();
+    sub->add_option("--spec", args.spec, "Fixed-width spec file")->required();
     sub->callback([&status] {
         Job job(args.spec);
         status = run_command(args.files, Policy(), job);

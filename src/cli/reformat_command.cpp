@@ -41,9 +41,9 @@ void setup(CLI::App& app, int& status) {
     };
     static Args args;
     CLI::App* sub = app.add_subcommand(
-        "reformat", "Reformat the fields of a comma-delimited file by a specification (Asciiform)");
+        "reformat", "Reformat the fields of a comma-delimited file by a spec (Asciiform)");
     add_common_options(*sub, args.common);
-    sub->add_option("--spec", args.spec, "Reformat specification file (.asc)")->required();
+    sub->add_option("--spec", args.spec, "Reformat spec file (.asc)")->required();
     sub->add_option("--output", args.output,
                     "Output file, appended to (default: TEMP.TXT in the program folder)");
     sub->add_option("SOURCE", args.source, "Comma-delimited source file")->required();
@@ -65,7 +65,7 @@ void setup(CLI::App& app, int& status) {
         // A file longer than the grid fills every row, as Open does; only a file
         // that cannot be read is refused.
         if (read_spec_file(args.spec, request.rows) == SpecFileRead::Unreadable) {
-            print_message("Cannot read the specification file \"" + args.spec + "\".");
+            print_message("Cannot read the spec file \"" + args.spec + "\".");
             status = 1;
             return;
         }

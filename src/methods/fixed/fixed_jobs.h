@@ -37,7 +37,7 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
 bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
                                RecordWriter& out);
 
-// The converters read their specification file as their method check.
+// The converters read their spec file as their method check.
 class SpecJob : public JobMethod {
 public:
     SpecJob(std::string spec_path, SpecLayout layout)

@@ -7,7 +7,7 @@
 
 namespace tabrino {
 
-// The three layouts of a fixed-width specification file, one per converter.
+// The three layouts of a fixed-width spec file, one per converter.
 enum class SpecLayout {
     FixedToComma,  // start,length[N]
     CommaToFixed,  // width,flag
@@ -57,11 +57,11 @@ inline constexpr std::string_view kBlankValue = "A specification line has a blan
 // Our wording: the table has room for a fixed number of definitions, and a
 // longer file is refused rather than cut.
 inline constexpr std::string_view kTooManyFields =
-    "The specification file defines more than 201 fields; at most 201 are allowed. "
+    "The spec file defines more than 201 fields; at most 201 are allowed. "
     "The first field over the limit is on line ";
 } // namespace text
 
-// Reads and checks a specification file. Returns an empty text and fills `table`,
+// Reads and checks a spec file. Returns an empty text and fills `table`,
 // or returns the message that refuses the file (the first failing check wins;
 // no later line is looked at). The file is closed on every path.
 std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& table);

@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace tabrino {
 
-// The converters' window: the standard boxes plus the specification file box
+// The converters' window: the standard boxes plus the spec file box
 // with its own Browse.
 class SpecMethodWindow : public MethodWindow {
     Q_OBJECT

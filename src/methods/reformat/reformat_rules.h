@@ -69,7 +69,7 @@ private:
     mutable std::string scratch_;
 };
 
-// One specification row prepared for a run with a record capacity: the source
+// One spec row prepared for a run with a record capacity: the source
 // field it takes, its text split at merge references, its format. Errors in the
 // row are found here and reported when a record first needs the row.
 class RowRule {

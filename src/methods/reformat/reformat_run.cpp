@@ -69,7 +69,7 @@ public:
             return ctx.fail(std::string(text::kOpenQuotedField));
         if (record_.fields.size() > capacity_)
             return ctx.fail("A source record has " + std::to_string(record_.fields.size()) +
-                            " fields; this specification takes records of at most " +
+                            " fields; this spec takes records of at most " +
                             std::to_string(capacity_) + " fields.");
 
         // Every value first, then the record in one piece straight into the
@@ -96,7 +96,7 @@ public:
             ++count;
         }
         if (count == 0)
-            return ctx.fail("No row of the specification gives a field for this record, so it "
+            return ctx.fail("No row of the spec gives a field for this record, so it "
                             "would be written as an empty line.");
         size -= 1; // no comma before the first field
         char* const begin = ctx.destination.reserve(size);

@@ -46,7 +46,7 @@ Message output_append_question(const std::string& output);
 Message reformat_end_message(const std::string& output);
 
 // The reformatting window's run. One session per window: it keeps the last row L
-// between runs, as a run with an empty specification falls back on it.
+// between runs, as a run with an empty spec falls back on it.
 class ReformatSession {
 public:
     std::size_t last_row() const { return last_row_; }

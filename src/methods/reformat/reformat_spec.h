@@ -9,7 +9,7 @@
 
 namespace tabrino {
 
-// One destination field of a reformat specification, as the grid's Destination
+// One destination field of a reformat spec, as the grid's Destination
 // Lineup, Text and Format cells hold it.
 struct SpecRow {
     std::string lineup;

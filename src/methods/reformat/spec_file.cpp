@@ -34,7 +34,7 @@ SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows)
 std::string write_spec_file(const std::string& path, const std::vector<SpecRow>& rows) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return "Cannot create the specification file \"" + path + "\": " + system_error_text(errno) +
+        return "Cannot create the spec file \"" + path + "\": " + system_error_text(errno) +
                ".";
     RecordWriter out(FileHandle(fd, true), 64 * 1024);
     for (const SpecRow& row : rows) {

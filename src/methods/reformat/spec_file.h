@@ -13,7 +13,7 @@ enum class SpecFileRead {
     Unreadable, // the file did not open or a read failed; rows read so far stay filled
 };
 
-// Reads a specification file into the grid's rows: line k fills row k with its
+// Reads a spec file into the grid's rows: line k fills row k with its
 // first three tab-separated fields (missing ones empty, further ones ignored).
 // Rows beyond the file keep what they held.
 SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows);

@@ -226,7 +226,7 @@ TEST_F(Converters, SameFileIsRefusedBeforeAnyQuestion) {
     EXPECT_EQ(host.texts().back(), "Invalid Source File.");
 }
 
-TEST_F(Converters, SpecificationIsReadAfterTheAppendPromptAndBeforeOpening) {
+TEST_F(Converters, SpecFileIsReadAfterTheAppendPromptAndBeforeOpening) {
     std::string src = dir.write("src.txt", "abc\r\n");
     std::string dst = dir.write("dst.txt", "old");
     std::string bad = dir.write("bad.txt", "1,10\r\n\r\nabc");
@@ -248,7 +248,7 @@ TEST_F(Converters, SpecificationIsReadAfterTheAppendPromptAndBeforeOpening) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("new.txt")));
 }
 
-TEST_F(Converters, EmptySpecificationGivesEmptyLinesThatCount) {
+TEST_F(Converters, EmptySpecFileGivesEmptyLinesThatCount) {
     std::string src = dir.write("src.txt", "one\r\ntwo\r\n\r\n");
     std::string spec = dir.write("spec.txt", "");
     for (int layout = 0; layout < 2; ++layout) {

@@ -129,7 +129,7 @@ TEST(ReadSpec, HoldsAtMost201Definitions) {
     EXPECT_EQ(read_spec(dir.write("b.txt", "\r\n" + lines201), SpecLayout::FixedToComma, t), "");
     // ...but a 202nd definition is refused, naming its line, never dropped.
     EXPECT_EQ(read_spec(dir.write("c.txt", lines201 + "\r\n2,2"), SpecLayout::FixedToComma, t),
-              "The specification file defines more than 201 fields; at most 201 are allowed. "
+              "The spec file defines more than 201 fields; at most 201 are allowed. "
               "The first field over the limit is on line 203");
     EXPECT_TRUE(t.fields.empty());
     EXPECT_NE(read_spec(dir.write("d.txt", lines201 + "1,L|1,1"), SpecLayout::Restructuring, t), "");
@@ -138,7 +138,7 @@ TEST(ReadSpec, HoldsAtMost201Definitions) {
     EXPECT_EQ(read_spec(dir.write("e.txt", ctf201 + "\r\n  \r\n"), SpecLayout::CommaToFixed, t), "");
     EXPECT_EQ(t.fields.size(), 201u);
     EXPECT_EQ(read_spec(dir.write("f.txt", "\r\n" + ctf201), SpecLayout::CommaToFixed, t),
-              "The specification file defines more than 201 fields; at most 201 are allowed. "
+              "The spec file defines more than 201 fields; at most 201 are allowed. "
               "The first field over the limit is on line 202");
 }
 

@@ -50,7 +50,7 @@ private slots:
             QCOMPARE(win->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Specification File"));
             const std::string spec = dir.write(std::string(c.name) + ".spec", c.spec);
             const std::string dst = dir.path(std::string(c.name) + ".out");
-            // The specification box's Browse offers text files and fills the box.
+            // The spec box's Browse offers text files and fills the box.
             ui.files = {q(spec)};
             QTest::mouseClick(win->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
             QCOMPARE(win->specBox()->text(), q(spec));
@@ -62,7 +62,7 @@ private slots:
             QCOMPARE(win->counterLabel()->text(), QStringLiteral("1"));
             QVERIFY(ui.asked.empty());
 
-            // A bad specification after the append prompt: nothing is written.
+            // A bad spec after the append prompt: nothing is written.
             win->specBox()->setText(q(dir.write("bad.spec", "\r\nx")));
             ui.answers = {Button::Ok};
             QTest::mouseClick(win->executeButton(), Qt::LeftButton);

@@ -52,7 +52,7 @@ TEST(ReformatCli, RefusalsAndFailures) {
          "Cannot open the source file"},
         {{"reformat", "--spec", spec, "--output", dir.path("o3"), empty}, 1, "is empty"},
         {{"reformat", "--spec", dir.path("none.asc"), "--output", dir.path("o4"), src}, 1,
-         "Cannot read the specification file"},
+         "Cannot read the spec file"},
         {{"reformat", "--spec", spec, "--output", src, src}, 1,
          "Destination and Source files must have different names."},
         {{"reformat", src}, 2, "--spec"},

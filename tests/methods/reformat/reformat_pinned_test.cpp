@@ -131,7 +131,7 @@ TEST(ReformatPinned, PictureOutputsOfRandomValues) {
     EXPECT_EQ(digest(transcript), 12137494439049601219ull);
 }
 
-TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecifications) {
+TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecs) {
     // The formats that may end a run come last; most runs go without them.
     static const char* const kFormats[] = {
         "", "", "", "Upper Case", "Lower Case", "Proper Case", "Left Trim", "Right Trim",
@@ -205,7 +205,7 @@ TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecifications) {
                       std::to_string(result.count) + "\n" + testing::read_file(output) + "\n";
     }
     dump(transcript);
-    EXPECT_EQ(digest(transcript), 16073794384898824768ull);
+    EXPECT_EQ(digest(transcript), 258060739430099146ull);
 }
 
 } // namespace

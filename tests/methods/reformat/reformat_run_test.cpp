@@ -199,7 +199,7 @@ TEST_F(ReformatRunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
          "Non-numeric field in numeric designated field (Anne)", "1\r\n"},
         {"\"1\"\r\n\"\"\r\n", {"", "", "Numeric"}, "Non-numeric field in numeric designated field ()",
          "1\r\n"},
-        {"a\r\nb,c,d\r\n", {}, "A source record has 3 fields; this specification takes records "
+        {"a\r\nb,c,d\r\n", {}, "A source record has 3 fields; this spec takes records "
                                "of at most 2 fields.", "\"a\"\r\n"},
         {"a\r\n\"b,\r\nnever closed", {}, "The source file ended inside a quoted field", "\"a\"\r\n"},
         {"a\r\n", {"x  Name", "", ""}, "The Destination Lineup \"x  Name\" in row 1 does not begin "
@@ -230,7 +230,7 @@ TEST_F(ReformatRunTest, FailuresEndTheRunAndKeepWhatWasWritten) {
 TEST_F(ReformatRunTest, ARecordWithoutAnyFieldEndsTheRun) {
     JobResult r = run("a\r\n", std::vector<SpecRow>(1)); // the grid before any sample
     EXPECT_EQ(r.outcome, JobResult::Outcome::Failed);
-    EXPECT_NE(host.texts().at(0).find("No row of the specification gives a field"), std::string::npos);
+    EXPECT_NE(host.texts().at(0).find("No row of the spec gives a field"), std::string::npos);
 }
 
 TEST_F(ReformatRunTest, AMaskErrorIsShownAndTheRunGoesOn) {

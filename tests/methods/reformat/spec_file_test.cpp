@@ -64,7 +64,7 @@ TEST(SpecFile, ReadKeepsLaterRowsAndStopsWhenTheGridIsFull) {
 TEST(SpecFile, WriteReportsAFailure) {
     TempDir dir;
     std::string message = write_spec_file(dir.path("no/such/folder/x.asc"), {SpecRow{}});
-    EXPECT_NE(message.find("Cannot create the specification file"), std::string::npos);
+    EXPECT_NE(message.find("Cannot create the spec file"), std::string::npos);
     EXPECT_NE(write_spec_file("/dev/full", {SpecRow{"1  A", "", ""}}), "");
 }
 
