@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/job.h"
@@ -12,15 +13,17 @@
 namespace tabrino::testing {
 
 // A job host for engine tests: answers questions from a script and records what
-// it was asked, where the focus went and what the counter showed.
-class ScriptedHost final : public JobHost {
+// it was asked, where the focus went, what the counter showed and the progress.
+class ScriptedHost : public JobHost {
 public:
+    virtual ~ScriptedHost() = default;
+
     Button ask(const Message& m) override {
         asked.push_back(m);
         if (m.kind == MessageKind::Notice)
             return Button::Ok;
         if (answers.empty())
-            return refusing_button(m.buttons);
+            return accept_unscripted ? accepting_button(m.buttons) : refusing_button(m.buttons);
         Button b = answers.front();
         answers.pop_front();
         return b;
@@ -41,7 +44,13 @@ public:
         if (stop == StopState::Requested)
             stop = StopState::None;
     }
-    void set_busy(bool on) override { busy_changes.push_back(on); }
+    void set_busy(bool on) override {
+        busy = on;
+        busy_changes.push_back(on);
+    }
+    void progress(std::uint64_t read, std::uint64_t total) override {
+        progress_calls.emplace_back(read, total);
+    }
 
     // The texts of every box shown, in order.
     std::vector<std::string> texts() const {
@@ -52,13 +61,17 @@ public:
     }
 
     std::deque<Button> answers;
+    // Once the script is used up: the accepting button, or Cancel/No.
+    bool accept_unscripted = false;
     std::vector<Message> asked;
     std::optional<Box> focused;
     std::optional<std::uint64_t> count;
     int count_updates = 0;
     int yields = 0;
     StopState stop = StopState::None;
+    bool busy = false;
     std::vector<bool> busy_changes;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_calls;
     std::function<void(ScriptedHost&)> on_yield;
 };
 

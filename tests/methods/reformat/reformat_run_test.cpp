@@ -2,9 +2,8 @@
 
 #include <fstream>
 
-#include <deque>
-
 #include "methods/reformat/reformat_run.h"
+#include "support/scripted_host.h"
 #include "support/temp_files.h"
 
 namespace tabrino {
@@ -17,50 +16,24 @@ void write_path(const std::string& path, const std::string& bytes) {
 using testing::read_file;
 using testing::TempDir;
 
-// Answers questions from a script (accepting once the script is used up), presses
-// Stop at a chosen yield and records everything the run shows.
-class ScriptHost final : public JobHost, public ReformatView {
+// The shared scripted host, accepting once its script is used up, pressing Stop
+// at a chosen yield, and recording what the run shows besides boxes.
+class ScriptHost final : public testing::ScriptedHost, public ReformatView {
 public:
-    Button ask(const Message& m) override {
-        asked.push_back(m);
-        if (m.kind == MessageKind::Notice)
-            return Button::Ok;
-        if (answers.empty())
-            return accepting_button(m.buttons);
-        Button b = answers.front();
-        answers.pop_front();
-        return b;
+    ScriptHost() {
+        accept_unscripted = true;
+        on_yield = [this](testing::ScriptedHost&) {
+            if (yields == stop_at_yield)
+                stop = StopState::Requested;
+        };
     }
-    void focus(Box) override {}
-    void show_count(std::uint64_t) override {}
-    void clear_count() override {}
-    void yield() override {
-        if (++yields == stop_at_yield)
-            state = StopState::Requested;
-    }
-    StopState stop_state() const override { return state; }
-    void reset_stop() override { state = StopState::None; }
-    void set_busy(bool on) override { busy = on; }
-    void progress(std::uint64_t read, std::uint64_t total) override {
-        progress_calls.emplace_back(read, total);
-    }
+    ScriptHost(const ScriptHost&) = delete;
+    ScriptHost& operator=(const ScriptHost&) = delete;
+
     void show_stop_button(bool visible) override { stop_button.push_back(visible); }
     void hide_progress() override { ++progress_hidden; }
 
-    std::vector<std::string> texts() const {
-        std::vector<std::string> t;
-        for (const Message& m : asked)
-            t.push_back(m.text);
-        return t;
-    }
-
-    std::vector<Message> asked;
-    std::deque<Button> answers;
-    int yields = 0;
     int stop_at_yield = -1;
-    StopState state = StopState::None;
-    bool busy = false;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_calls;
     std::vector<bool> stop_button;
     int progress_hidden = 0;
 };
@@ -156,7 +129,7 @@ TEST_F(ReformatRunTest, StopAsksBeforeEachRecordUntilYes) {
     EXPECT_EQ(host.asked[0].title, "Stop");
     EXPECT_EQ(host.asked[0].buttons, Buttons::YesNoCancel);
     EXPECT_EQ(host.asked[0].icon, Icon::Question);
-    EXPECT_EQ(host.state, StopState::None); // Yes clears the request
+    EXPECT_EQ(host.stop, StopState::None); // Yes clears the request
     EXPECT_EQ(host.progress_hidden, 1);
 }
 
@@ -164,7 +137,7 @@ TEST_F(ReformatRunTest, AStopLeftSetByTheLastRunIsClearedAtTheNextStart) {
     host.stop_at_yield = 1;
     host.answers = {Button::No, Button::No};
     run("1\r\n2\r\n", sampled("1"));
-    EXPECT_EQ(host.state, StopState::Requested);
+    EXPECT_EQ(host.stop, StopState::Requested);
     host.asked.clear();
     host.stop_at_yield = -1;
     std::remove(output.c_str());
