@@ -112,6 +112,17 @@ protected:
     ~JobMethod() = default;
 };
 
+// A method that converts one source line at a time: reads the line, then
+// converts it (the method may read further lines, as field continuation does).
+class LineMethod : public JobMethod {
+public:
+    Step convert(JobContext& ctx) final;
+
+protected:
+    virtual Step convert_line(std::string_view line, JobContext& ctx) = 0;
+    ~LineMethod() = default;
+};
+
 // What a method sees during the run.
 class JobContext {
 public:
@@ -143,6 +154,13 @@ public:
 
     std::string last_failure;
 };
+
+inline Step LineMethod::convert(JobContext& ctx) {
+    std::string_view line;
+    if (!ctx.source.next_line(line))
+        return Step::End;
+    return convert_line(line, ctx);
+}
 
 struct JobResult {
     enum class Outcome {

@@ -13,10 +13,7 @@ void write_html_row(std::span<const Field> fields, RecordWriter& out) {
     out.end_record();
 }
 
-Step HtmlRowsJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step HtmlRowsJob::convert_line(std::string_view line, JobContext& ctx) {
     if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)
         return ctx.fail(std::string(text::kOpenQuotedField));
     write_html_row(ctx.fields, ctx.destination);

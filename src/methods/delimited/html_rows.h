@@ -11,9 +11,9 @@ namespace tabrino {
 void write_html_row(std::span<const Field> fields, RecordWriter& out);
 
 // HTMLform: comma-delimited records to HTML table rows.
-class HtmlRowsJob final : public JobMethod {
+class HtmlRowsJob final : public LineMethod {
 public:
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 };
 
 inline JobPolicy html_rows_policy() { return JobPolicy{}; }

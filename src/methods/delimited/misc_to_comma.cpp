@@ -44,10 +44,7 @@ bool MiscToCommaJob::check(JobHost& host) {
     return true;
 }
 
-Step MiscToCommaJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step MiscToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     write_delimited_as_comma(line, delimiter_, ctx.destination);
     return Step::Counted;
 }

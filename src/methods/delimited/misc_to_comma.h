@@ -24,11 +24,11 @@ void write_delimited_as_comma(std::string_view line, std::string_view delimiter,
 
 // Misccon: any delimiter to comma-delimited. Its checks ask about an empty
 // delimiter and one with spaces.
-class MiscToCommaJob final : public JobMethod {
+class MiscToCommaJob final : public LineMethod {
 public:
     explicit MiscToCommaJob(std::string box_text) : box_text_(std::move(box_text)) {}
     bool check(JobHost& host) override;
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 
 private:
     std::string box_text_;

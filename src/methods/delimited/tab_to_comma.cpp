@@ -66,10 +66,7 @@ void write_quoted_pieces(std::string_view line, char separator, RecordWriter& ou
     out.commit(static_cast<std::size_t>(o + 3 - start));
 }
 
-Step TabToCommaJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step TabToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     write_tab_as_comma(line, ctx.destination);
     return Step::Counted;
 }

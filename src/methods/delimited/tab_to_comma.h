@@ -14,9 +14,9 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out);
 // quote, comma, quote, then CR LF: the common core of the delimiter conversions.
 void write_quoted_pieces(std::string_view text, char separator, RecordWriter& out);
 
-class TabToCommaJob final : public JobMethod {
+class TabToCommaJob final : public LineMethod {
 public:
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 };
 
 inline JobPolicy tab_to_comma_policy() { return JobPolicy{}; }

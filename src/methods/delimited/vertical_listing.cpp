@@ -36,10 +36,7 @@ private:
 
 } // namespace
 
-Step VerticalListingJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step VerticalListingJob::convert_line(std::string_view line, JobContext& ctx) {
     PollEachPass hook(ctx);
     const SplitOptions options{.blank_rest_ends = true, .hook = &hook};
     switch (ctx.splitter.split(trim_spaces(line), ctx.source, ctx.fields, options)) {

@@ -18,10 +18,10 @@ void write_vertical_block(std::span<const Field> fields, bool compress, RecordWr
 // Verticalform: comma-delimited records to a vertical listing. Each line is
 // trimmed of blanks before it is split; a rest of blanks ends the record. The
 // stop poll runs before every splitting pass and a yield follows each pass.
-class VerticalListingJob final : public JobMethod {
+class VerticalListingJob final : public LineMethod {
 public:
     explicit VerticalListingJob(bool compress) : compress_(compress) {}
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 
 private:
     bool compress_;

@@ -309,26 +309,17 @@ bool SpecJob::check(JobHost& host) {
     return false;
 }
 
-Step FixedToCommaJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step FixedToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     write_fixed_as_comma(line, table_, ctx.destination);
     return Step::Counted;
 }
 
-Step RestructureJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step RestructureJob::convert_line(std::string_view line, JobContext& ctx) {
     write_restructured(line, table_, ctx.destination);
     return Step::Counted;
 }
 
-Step CommaToFixedJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step CommaToFixedJob::convert_line(std::string_view line, JobContext& ctx) {
     if (write_comma_line_as_fixed(line, table_, ctx.destination))
         return Step::Counted;
     if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)

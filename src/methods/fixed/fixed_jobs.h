@@ -38,7 +38,7 @@ bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
                                RecordWriter& out);
 
 // The converters read their spec file as their method check.
-class SpecJob : public JobMethod {
+class SpecJob : public LineMethod {
 public:
     SpecJob(std::string spec_path, SpecLayout layout)
         : spec_path_(std::move(spec_path)), layout_(layout) {}
@@ -58,21 +58,21 @@ class FixedToCommaJob final : public SpecJob {
 public:
     explicit FixedToCommaJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::FixedToComma) {}
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 };
 
 class CommaToFixedJob final : public SpecJob {
 public:
     explicit CommaToFixedJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::CommaToFixed) {}
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 };
 
 class RestructureJob final : public SpecJob {
 public:
     explicit RestructureJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::Restructuring) {}
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 };
 
 JobPolicy fixed_to_comma_policy();

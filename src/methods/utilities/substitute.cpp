@@ -211,10 +211,7 @@ bool SubstituteJob::check(JobHost& host) {
     return true;
 }
 
-Step SubstituteJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step SubstituteJob::convert_line(std::string_view line, JobContext& ctx) {
     ++line_;
     bool cut_short = false;
     subst_.write_line(line, ctx.destination, cut_short);

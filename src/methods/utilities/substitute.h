@@ -67,11 +67,11 @@ public:
 };
 
 // Substitution: every line copied with its FROM strings replaced.
-class SubstituteJob final : public JobMethod {
+class SubstituteJob final : public LineMethod {
 public:
     SubstituteJob(std::string from, std::string to) : from_(from), to_(to), subst_(std::move(from), std::move(to)) {}
     bool check(JobHost& host) override;
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
     Substituter& substituter() { return subst_; }
 
 private:

@@ -67,10 +67,7 @@ bool WrapTextJob::check(JobHost& host) {
     return true;
 }
 
-Step WrapTextJob::convert(JobContext& ctx) {
-    std::string_view line;
-    if (!ctx.source.next_line(line))
-        return Step::End;
+Step WrapTextJob::convert_line(std::string_view line, JobContext& ctx) {
     wrap_line(line, width_, ctx.destination);
     return Step::Counted;
 }

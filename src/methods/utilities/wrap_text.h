@@ -26,11 +26,11 @@ std::optional<std::size_t> line_width(std::string_view text);
 void wrap_line(std::string_view line, std::size_t width, RecordWriter& out);
 
 // Wrapform: every source line wrapped on its own; the counter counts source lines.
-class WrapTextJob final : public JobMethod {
+class WrapTextJob final : public LineMethod {
 public:
     explicit WrapTextJob(std::string width_text) : text_(std::move(width_text)) {}
     bool check(JobHost& host) override;
-    Step convert(JobContext& ctx) override;
+    Step convert_line(std::string_view line, JobContext& ctx) override;
 
 private:
     std::string text_;
