@@ -71,30 +71,6 @@ bool whole_length(std::string_view s, std::size_t& n) {
     return true;
 }
 
-void proper_case(std::string& s) {
-    for (char& c : s)
-        c = low(c);
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (i == 0 || static_cast<unsigned char>(s[i - 1]) < 48)
-            s[i] = up(s[i]);
-}
-
-void all_trim(std::string& s) {
-    std::size_t out = 0;
-    bool space = false;
-    for (char c : s) {
-        if (c == ' ') {
-            space = out > 0;
-            continue;
-        }
-        if (space)
-            s[out++] = ' ';
-        space = false;
-        s[out++] = c;
-    }
-    s.resize(out);
-}
-
 } // namespace
 
 bool is_numeric(std::string_view v) {
@@ -194,104 +170,104 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
 }
 
 ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
-    std::string& s = v.text;
+    scratch_.swap(v.text);
+    v.text.clear();
+    v.number = false;
+    return append(scratch_, v.text, v.number, message);
+}
+
+ValueStatus FormatRule::append(std::string_view in, std::string& out, bool& number,
+                               std::string& message) const {
+    number = false;
     switch (kind_) {
     case Kind::None:
     case Kind::Alpha:
-    case Kind::Numeric: break;
-    case Kind::Upper:
-        for (char& c : s)
-            c = up(c);
-        break;
-    case Kind::Lower:
-        for (char& c : s)
-            c = low(c);
-        break;
-    case Kind::Proper: proper_case(s); break;
-    case Kind::LeftTrim: s.erase(0, std::min(s.find_first_not_of(' '), s.size())); break;
-    case Kind::RightTrim: {
-        std::size_t last = s.find_last_not_of(' ');
-        s.resize(last == std::string::npos ? 0 : last + 1);
+    case Kind::Numeric: out.append(in); break;
+    case Kind::Upper: {
+        std::size_t at = out.size();
+        out.append(in);
+        for (std::size_t i = at; i < out.size(); ++i)
+            out[i] = up(out[i]);
         break;
     }
-    case Kind::AllTrim: all_trim(s); break;
-    case Kind::Blank: s.clear(); break;
+    case Kind::Lower: {
+        std::size_t at = out.size();
+        out.append(in);
+        for (std::size_t i = at; i < out.size(); ++i)
+            out[i] = low(out[i]);
+        break;
+    }
+    case Kind::Proper:
+        for (std::size_t i = 0; i < in.size(); ++i)
+            // Case pairs are letters, all at 65 or above, so the source byte decides.
+            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i])
+                                                                             : low(in[i]));
+        break;
+    case Kind::LeftTrim: out.append(in.substr(std::min(in.find_first_not_of(' '), in.size()))); break;
+    case Kind::RightTrim: {
+        std::size_t last = in.find_last_not_of(' ');
+        out.append(in.substr(0, last == std::string_view::npos ? 0 : last + 1));
+        break;
+    }
+    case Kind::AllTrim: {
+        std::size_t first = in.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            break;
+        std::string_view t = in.substr(first, in.find_last_not_of(' ') + 1 - first);
+        // Only the ends need cutting unless spaces repeat inside.
+        if (t.find("  ") == std::string_view::npos) {
+            out.append(t);
+            break;
+        }
+        bool space = false;
+        for (char c : t) {
+            if (c == ' ') {
+                space = true;
+                continue;
+            }
+            if (space)
+                out.push_back(' ');
+            space = false;
+            out.push_back(c);
+        }
+        break;
+    }
+    case Kind::Blank: break;
     case Kind::Truncate:
         if (!error_.empty()) {
             message = error_;
             return ValueStatus::Fail;
         }
-        if (s.size() > length_)
-            s.resize(length_);
+        out.append(in.substr(0, std::min(in.size(), length_)));
         break;
     case Kind::Decimalize: {
-        double n = leading_number(s);
+        double n = leading_number(in);
         if (n > 0) {
             char buf[64];
             auto r = std::to_chars(buf, buf + sizeof buf, n / 100, std::chars_format::general, 15);
-            s.assign(buf, r.ptr);
-            v.number = true;
+            out.append(buf, r.ptr);
+            number = true;
+        } else {
+            out.append(in);
         }
         break;
     }
     case Kind::Mask:
         if (mask_error_) {
             message = "Error in ";
-            message += s;
-            s.clear();
+            message += in;
             return ValueStatus::MaskError;
         }
-        scratch_.clear();
         for (const MaskPiece& p : mask_) {
             if (p.position == 0)
-                scratch_.append(format_, p.begin, p.size);
-            else if (p.position <= s.size())
-                scratch_.push_back(s[p.position - 1]);
+                out.append(format_, p.begin, p.size);
+            else if (p.position <= in.size())
+                out.push_back(in[p.position - 1]);
         }
-        s.swap(scratch_);
         break;
-    case Kind::Picture:
-        scratch_.clear();
-        picture_->format(s, *locale_, scratch_);
-        s.swap(scratch_);
-        break;
+    case Kind::Picture: picture_->format(in, *locale_, out); break;
     }
     return ValueStatus::Ok;
-}
-
-bool FormatRule::apply_to_view(std::string_view& s) const {
-    switch (kind_) {
-    case Kind::None:
-    case Kind::Alpha:
-    case Kind::Numeric: return true;
-    case Kind::LeftTrim: s.remove_prefix(std::min(s.find_first_not_of(' '), s.size())); return true;
-    case Kind::RightTrim: {
-        std::size_t last = s.find_last_not_of(' ');
-        s = s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-        return true;
-    }
-    case Kind::AllTrim: {
-        // Only the ends need cutting unless spaces repeat inside.
-        std::size_t first = s.find_first_not_of(' ');
-        if (first == std::string_view::npos) {
-            s = {};
-            return true;
-        }
-        std::string_view t = s.substr(first, s.find_last_not_of(' ') + 1 - first);
-        if (t.find("  ") != std::string_view::npos)
-            return false;
-        s = t;
-        return true;
-    }
-    case Kind::Blank: s = {}; return true;
-    case Kind::Truncate:
-        if (!error_.empty())
-            return false;
-        if (s.size() > length_)
-            s = s.substr(0, length_);
-        return true;
-    default: return false;
-    }
 }
 
 RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
@@ -351,40 +327,33 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
 
 ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
                            std::string& message) const {
-    v.number = false;
+    v.text.clear();
+    return append_value(record, v.text, v.number, message);
+}
+
+ValueStatus RowRule::append_value(const SourceRecord& record, std::string& out, bool& number,
+                                  std::string& message) const {
+    number = false;
     if (!error_.empty()) {
         message = error_;
         return ValueStatus::Fail;
     }
+    std::string_view in;
     if (!use_text_) {
-        v.text.assign(record.value(source_));
+        in = record.value(source_);
     } else {
-        v.text.clear();
+        merged_.clear();
         for (const TextPiece& p : pieces_) {
             if (p.field == std::string::npos)
-                v.text.append(text_, p.begin, p.size);
+                merged_.append(text_, p.begin, p.size);
             else
-                v.text.append(record.value(p.field));
+                merged_.append(record.value(p.field));
         }
+        in = merged_;
     }
-    ValueStatus s = format_.apply(v, message);
+    ValueStatus s = format_.append(in, out, number, message);
     if (s == ValueStatus::Fail)
         message += " (row " + std::to_string(position_ + 1) + ").";
-    return s;
-}
-
-ValueStatus RowRule::value_view(const SourceRecord& record, DestinationValue& v,
-                               std::string_view& out, std::string& message) const {
-    if (error_.empty() && !use_text_) {
-        std::string_view s = record.value(source_);
-        if (format_.apply_to_view(s)) {
-            v.number = false;
-            out = s;
-            return ValueStatus::Ok;
-        }
-    }
-    ValueStatus s = value(record, v, message);
-    out = v.text;
     return s;
 }
 

@@ -42,9 +42,10 @@ public:
     // Applies the format to v (in place). `message` receives the text of a
     // MaskError or Fail.
     ValueStatus apply(DestinationValue& v, std::string& message) const;
-    // The formats that only cut the value apply to a view of it, which spares the
-    // run a copy per field; false when the format needs a copy of its own.
-    bool apply_to_view(std::string_view& s) const;
+    // Appends the formatted `in` to out, which `in` must not point into; `number`
+    // tells whether the result counts as a number whatever it looks like.
+    ValueStatus append(std::string_view in, std::string& out, bool& number,
+                       std::string& message) const;
 
 private:
     enum class Kind {
@@ -87,10 +88,10 @@ public:
 
     // The destination value of this row for a record.
     ValueStatus value(const SourceRecord& record, DestinationValue& v, std::string& message) const;
-    // The same value as `out`, a view into the record where the row takes a field
-    // as it is (or cut), otherwise into v.text; valid until the next record.
-    ValueStatus value_view(const SourceRecord& record, DestinationValue& v, std::string_view& out,
-                           std::string& message) const;
+    // The same value appended to out, so that a run can build a whole record in
+    // one buffer without a copy per field.
+    ValueStatus append_value(const SourceRecord& record, std::string& out, bool& number,
+                             std::string& message) const;
 
 private:
     struct TextPiece {
@@ -107,6 +108,8 @@ private:
     std::vector<TextPiece> pieces_;
     std::string error_;
     FormatRule format_;
+    // The merged text of the current record, reused from record to record.
+    mutable std::string merged_;
 };
 
 // How one destination field is written.

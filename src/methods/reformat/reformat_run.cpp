@@ -1,6 +1,5 @@
 #include "methods/reformat/reformat_run.h"
 
-#include <cstring>
 
 #include "core/case_table.h"
 #include "core/files.h"
@@ -29,8 +28,6 @@ public:
         for (std::size_t r = 0; r < last_row; ++r)
             rules_.emplace_back(r < request.rows.size() ? request.rows[r] : empty, r, capacity_,
                                 request.locale);
-        values_.resize(rules_.size());
-        views_.resize(rules_.size());
     }
 
     bool check(JobHost& host) override {
@@ -72,50 +69,41 @@ public:
                             " fields; this spec takes records of at most " +
                             std::to_string(capacity_) + " fields.");
 
-        // Every value first, then the record in one piece straight into the
-        // writer's buffer: a run-ending field leaves nothing of its record behind.
-        std::size_t size = 2; // CR LF
+        // The record is built in one reused buffer and written in one piece: a
+        // run-ending field leaves nothing of its record behind.
+        std::string& out = record_text_;
+        out.clear();
         std::size_t count = 0;
-        for (std::size_t i = 0; i < rules_.size(); ++i) {
-            const RowRule& rule = rules_[i];
+        for (const RowRule& rule : rules_) {
             if (!rule.yields_field())
                 continue;
-            std::string_view& text = views_[count].text;
-            switch (rule.value_view(record_, values_[i], text, message_)) {
+            if (count > 0)
+                out.push_back(',');
+            // Most fields are quoted, so the quote goes in first and comes out
+            // again for the few that are not.
+            out.push_back('"');
+            const std::size_t at = out.size();
+            bool number = false;
+            switch (rule.append_value(record_, out, number, message_)) {
             case ValueStatus::Ok: break;
             case ValueStatus::MaskError: ctx.host.ask(notice(message_)); break;
             case ValueStatus::Fail: return ctx.fail(message_);
             }
-            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), text,
-                                       values_[i].number);
+            std::string_view text(out.data() + at, out.size() - at);
+            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), text, number);
             if (q == Quoting::NotNumeric)
                 return ctx.fail(std::string(text::kNonNumeric) + std::string(text) + ")");
-            bool quoted = q == Quoting::Quoted;
-            views_[count].quoted = quoted;
-            size += text.size() + (quoted ? 3 : 1);
+            if (q == Quoting::Quoted)
+                out.push_back('"');
+            else
+                out.erase(at - 1, 1);
             ++count;
         }
         if (count == 0)
             return ctx.fail("No row of the spec gives a field for this record, so it "
                             "would be written as an empty line.");
-        size -= 1; // no comma before the first field
-        char* const begin = ctx.destination.reserve(size);
-        char* p = begin;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (k > 0)
-                *p++ = ',';
-            const Piece& piece = views_[k];
-            if (piece.quoted)
-                *p++ = '"';
-            if (!piece.text.empty())
-                std::memcpy(p, piece.text.data(), piece.text.size());
-            p += piece.text.size();
-            if (piece.quoted)
-                *p++ = '"';
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        ctx.destination.commit(static_cast<std::size_t>(p - begin));
+        out.append("\r\n", 2);
+        ctx.destination.write(out);
         if (++written_ % 5 == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
@@ -135,13 +123,7 @@ private:
     JobHost* host_ = nullptr;
     // Reused from record to record.
     SourceRecord record_;
-    struct Piece {
-        std::string_view text;
-        bool quoted = false;
-    };
-    // One value per row, as a field's view may point into it until the record is written.
-    std::vector<DestinationValue> values_;
-    std::vector<Piece> views_;
+    std::string record_text_;
     std::string message_;
 };
 
