@@ -1,44 +1,85 @@
 #include "core/split_fields.h"
 
+#include <cstring>
+
 namespace tabrino {
 
 namespace {
 
 bool only_blanks(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// Most fields are short: a plain look at the next few bytes finds their end
+// sooner than a library call would start.
+std::size_t find_byte(const char* d, std::size_t from, std::size_t n, char c) {
+    const std::size_t near_end = n - from > 16 ? from + 16 : n;
+    for (std::size_t i = from; i < near_end; ++i)
+        if (d[i] == c)
+            return i;
+    if (near_end == n)
+        return std::string_view::npos;
+    const void* hit = std::memchr(d + near_end, c, n - near_end);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - d);
+}
+
+// The next quote directly followed by a comma.
+std::size_t find_quote_comma(const char* d, std::size_t from, std::size_t n) {
+    while (true) {
+        std::size_t q = find_byte(d, from, n, '"');
+        if (q == std::string_view::npos || q + 1 >= n)
+            return std::string_view::npos;
+        if (d[q + 1] == ',')
+            return q;
+        from = q + 1;
+    }
+}
+
 } // namespace
 
 SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
                                  std::vector<Field>& fields, const SplitOptions& options) {
     fields.clear();
+    // Fields are views into the line until a quoted field continues over lines;
+    // from then on they are kept as offsets, as the record moves into joined_.
     std::vector<Span>& spans = spans_;
-    spans.clear();
-
     std::string_view text = line;
     bool owned = false;
     std::size_t pos = 0;          // start of the rest
     std::size_t search_from = 0;  // where the quote-comma search may resume
+    auto found = [&](std::size_t begin, std::size_t size, bool quoted) {
+        if (owned)
+            spans.push_back({begin, size, quoted});
+        else
+            fields.push_back({std::string_view(text.data() + begin, size), quoted});
+    };
 
     while (pos < text.size()) {
         if (options.blank_rest_ends && only_blanks(text.substr(pos)))
             break;
         if (options.hook != nullptr && !options.hook->before_pass())
             return SplitResult::Abandoned;
-        if (text[pos] == '"') {
+        const char* d = text.data();
+        const std::size_t n = text.size();
+        if (d[pos] == '"') {
             std::size_t body = pos + 1;
             std::size_t from = search_from > body ? search_from : body;
-            std::size_t pair = text.find("\",", from);
+            std::size_t pair = find_quote_comma(d, from, n);
             if (pair != std::string_view::npos) {
-                spans.push_back({body, pair - body, true});
+                found(body, pair - body, true);
                 pos = pair + 2;
                 search_from = 0;
-            } else if (text.size() > body && text.back() == '"') {
-                spans.push_back({body, text.size() - 1 - body, true});
-                pos = text.size();
+            } else if (n > body && d[n - 1] == '"') {
+                found(body, n - 1 - body, true);
+                pos = n;
                 search_from = 0;
             } else {
                 // Field continuation: join the next line and search again.
                 if (!owned) {
+                    spans.clear();
+                    for (const Field& f : fields)
+                        spans.push_back({static_cast<std::size_t>(f.text.data() - d), f.text.size(),
+                                         f.quoted});
+                    fields.clear();
                     joined_.assign(text);
                     owned = true;
                 }
@@ -55,13 +96,13 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
                 text = joined_;
             }
         } else {
-            std::size_t comma = text.find(',', pos);
+            std::size_t comma = find_byte(d, pos, n, ',');
             if (comma != std::string_view::npos) {
-                spans.push_back({pos, comma - pos, false});
+                found(pos, comma - pos, false);
                 pos = comma + 1;
             } else {
-                spans.push_back({pos, text.size() - pos, false});
-                pos = text.size();
+                found(pos, n - pos, false);
+                pos = n;
             }
         }
         if (options.hook != nullptr)
@@ -69,9 +110,11 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
     }
 
     record_ = text;
-    fields.reserve(spans.size());
-    for (const Span& s : spans)
-        fields.push_back({text.substr(s.begin, s.size), s.quoted});
+    if (owned) {
+        fields.reserve(spans.size());
+        for (const Span& s : spans)
+            fields.push_back({text.substr(s.begin, s.size), s.quoted});
+    }
     return SplitResult::Ok;
 }
 

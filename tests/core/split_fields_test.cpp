@@ -2,6 +2,8 @@
 
 #include "core/split_fields.h"
 
+#include <random>
+
 namespace tabrino {
 namespace {
 
@@ -79,6 +81,79 @@ TEST(SplitFields, BlankRestCanEndTheRecord) {
     options.blank_rest_ends = true;
     ASSERT_EQ(splitter.split(line, reader, fields, options), SplitResult::Ok);
     EXPECT_EQ(show(fields), (std::vector<std::string>{"*a\r\nb", "c"}));
+}
+
+// The splitting rule written as plainly as it reads, one search per field, to
+// hold the splitter's faster scanning to it.
+std::vector<std::string> plain_split(const std::string& source, std::string& rest) {
+    std::vector<std::string> out;
+    std::size_t end = source.find('\r');
+    std::string text = source.substr(0, end);
+    std::size_t next = end == std::string::npos ? source.size() : end + 1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '"') {
+            std::size_t pair = text.find("\",", pos + 1);
+            if (pair != std::string::npos) {
+                out.push_back("*" + text.substr(pos + 1, pair - pos - 1));
+                pos = pair + 2;
+            } else if (text.size() > pos + 1 && text.back() == '"') {
+                out.push_back("*" + text.substr(pos + 1, text.size() - pos - 2));
+                pos = text.size();
+            } else {
+                if (next < source.size() && source[next] == '\n')
+                    ++next;
+                if (next >= source.size())
+                    return {"open"};
+                std::size_t cr = source.find('\r', next);
+                std::size_t stop = cr == std::string::npos ? source.size() : cr;
+                text += "\r\n" + source.substr(next, stop - next);
+                next = cr == std::string::npos ? source.size() : cr + 1;
+            }
+        } else {
+            std::size_t comma = text.find(',', pos);
+            std::size_t stop = comma == std::string::npos ? text.size() : comma;
+            out.push_back(text.substr(pos, stop - pos));
+            pos = comma == std::string::npos ? text.size() : comma + 1;
+        }
+    }
+    if (next < source.size() && source[next] == '\n')
+        ++next;
+    rest = source.substr(next);
+    return out;
+}
+
+TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
+    // Short and long fields, so that both the near look and the long search run.
+    static const std::string kPieces[] = {"a", "bc", "\"", ",", "\",", "\r\n", " ",
+                                          "long field text of some forty bytes here", "\"\""};
+    std::mt19937 rng(31);
+    FieldSplitter splitter;
+    std::vector<Field> fields;
+    for (int i = 0; i < 4000; ++i) {
+        std::string source;
+        for (std::size_t k = rng() % 14; k > 0; --k)
+            source += kPieces[rng() % std::size(kPieces)];
+        std::string rest;
+        std::vector<std::string> expected = plain_split(source, rest);
+        LineReader reader = LineReader::from_text(source);
+        std::string_view line;
+        if (!reader.next_line(line))
+            continue;
+        SplitResult r = splitter.split(line, reader, fields);
+        if (expected == std::vector<std::string>{"open"}) {
+            EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
+            continue;
+        }
+        ASSERT_EQ(r, SplitResult::Ok) << source;
+        EXPECT_EQ(show(fields), expected) << source;
+        LineReader expected_rest = LineReader::from_text(rest);
+        for (std::string_view more, want; expected_rest.next_line(want);) {
+            ASSERT_TRUE(reader.next_line(more)) << source;
+            EXPECT_EQ(more, want) << source;
+        }
+        EXPECT_TRUE(reader.at_end()) << source;
+    }
 }
 
 } // namespace
