@@ -1,5 +1,7 @@
 #include "core/split_fields.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tabrino {
@@ -8,18 +10,36 @@ namespace {
 
 bool only_blanks(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-// Most fields are short: a plain look at the next few bytes finds their end
-// sooner than a library call would start.
+// Most fields are short: eight bytes at a time through a word find their end
+// sooner than a library call would start; a long field goes on with memchr.
 std::size_t find_byte(const char* d, std::size_t from, std::size_t n, char c) {
-    const std::size_t near_end = n - from > 16 ? from + 16 : n;
-    for (std::size_t i = from; i < near_end; ++i)
-        if (d[i] == c)
-            return i;
-    if (near_end == n)
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    std::size_t i = from;
+    const std::size_t near_end = n - from > 64 ? from + 64 : n;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (near_end - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            const std::uint64_t x = w ^ pattern;
+            // The lowest flagged byte is the first match; bytes above it may be
+            // flagged falsely by the borrow, which never reaches below.
+            const std::uint64_t hit = (x - kOnes) & ~x & kHighs;
+            if (hit != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
+            i += 8;
+        }
+    }
+    if (near_end == n) {
+        for (; i < n; ++i)
+            if (d[i] == c)
+                return i;
         return std::string_view::npos;
-    const void* hit = std::memchr(d + near_end, c, n - near_end);
-    return hit == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(hit) - d);
+    }
+    const void* found = std::memchr(d + i, c, n - i);
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - d);
 }
 
 // The next quote directly followed by a comma.

@@ -29,7 +29,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 // huge field out of an exponent typo; such values are not read as numbers.
 constexpr long kMaxPoint = 400;
 
-void append_int(std::string& out, long v, int width) {
+void append_int(TextBuffer& out, long v, int width) {
     // Days, months, two-digit years and times: the common case, without to_chars.
     if (v >= 0 && v < 100 && width <= 2) {
         const char pair[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
@@ -46,7 +46,7 @@ void append_int(std::string& out, long v, int width) {
         out.push_back('-');
     for (int i = len; i < width; ++i)
         out.push_back('0');
-    out.append(buf, r.ptr);
+    out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -700,7 +700,7 @@ void Picture::parse_section(std::string_view text, Section& s) {
 }
 
 void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
-                            const FormatLocale& locale, std::string& out) const {
+                            const FormatLocale& locale, TextBuffer& out) const {
     if (!n.is_zero())
         n.point += 2L * s.percent - 3L * s.scale;
     long e = 0;
@@ -789,7 +789,7 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
 }
 
 void Picture::format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
-                          std::string& out) const {
+                          TextBuffer& out) const {
     long days = days_from_civil(d.year, d.month, d.day);
     auto weekday = static_cast<std::size_t>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
     for (const Token& t : s.tokens) {
@@ -837,6 +837,13 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
 }
 
 bool Picture::format(std::string_view value, const FormatLocale& locale, std::string& out) const {
+    scratch_.clear();
+    bool changed = format(value, locale, scratch_);
+    out.append(scratch_.data(), scratch_.size());
+    return changed;
+}
+
+bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const {
     // No text reads both ways, so the cheaper number test goes first.
     DateTime date;
     bool is_number = read_number(value, locale, number_);

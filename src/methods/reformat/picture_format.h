@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_buffer.h"
+
 namespace tabrino {
 
 enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
@@ -76,6 +78,7 @@ public:
 
     // Appends the formatted value to out. A value that reads neither as a date nor
     // as a number is appended unchanged and false is returned.
+    bool format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
     bool format(std::string_view value, const FormatLocale& locale, std::string& out) const;
 
 private:
@@ -121,17 +124,18 @@ private:
 
     void parse_section(std::string_view text, Section& s);
     void format_number(const Section& s, DecimalNumber& n, bool sign, const FormatLocale& locale,
-                       std::string& out) const;
+                       TextBuffer& out) const;
     void format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
-                     std::string& out) const;
-    void literal(const Token& t, std::string& out) const {
-        out.append(literals_, t.a, t.b);
+                     TextBuffer& out) const;
+    void literal(const Token& t, TextBuffer& out) const {
+        out.append(literals_.data() + t.a, t.b);
     }
 
     std::vector<Section> sections_;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;
+    mutable TextBuffer scratch_;
 };
 
 } // namespace tabrino

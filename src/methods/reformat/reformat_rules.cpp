@@ -170,13 +170,13 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
 }
 
 ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
-    scratch_.swap(v.text);
-    v.text.clear();
-    v.number = false;
-    return append(scratch_, v.text, v.number, message);
+    built_.clear();
+    ValueStatus s = append(v.text, built_, v.number, message);
+    v.text.assign(built_.view());
+    return s;
 }
 
-ValueStatus FormatRule::append(std::string_view in, std::string& out, bool& number,
+ValueStatus FormatRule::append(std::string_view in, TextBuffer& out, bool& number,
                                std::string& message) const {
     number = false;
     switch (kind_) {
@@ -245,7 +245,7 @@ ValueStatus FormatRule::append(std::string_view in, std::string& out, bool& numb
         if (n > 0) {
             char buf[64];
             auto r = std::to_chars(buf, buf + sizeof buf, n / 100, std::chars_format::general, 15);
-            out.append(buf, r.ptr);
+            out.append(buf, static_cast<std::size_t>(r.ptr - buf));
             number = true;
         } else {
             out.append(in);
@@ -260,7 +260,7 @@ ValueStatus FormatRule::append(std::string_view in, std::string& out, bool& numb
         }
         for (const MaskPiece& p : mask_) {
             if (p.position == 0)
-                out.append(format_, p.begin, p.size);
+                out.append(format_.data() + p.begin, p.size);
             else if (p.position <= in.size())
                 out.push_back(in[p.position - 1]);
         }
@@ -327,11 +327,13 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
 
 ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
                            std::string& message) const {
-    v.text.clear();
-    return append_value(record, v.text, v.number, message);
+    built_.clear();
+    ValueStatus s = append_value(record, built_, v.number, message);
+    v.text.assign(built_.view());
+    return s;
 }
 
-ValueStatus RowRule::append_value(const SourceRecord& record, std::string& out, bool& number,
+ValueStatus RowRule::append_value(const SourceRecord& record, TextBuffer& out, bool& number,
                                   std::string& message) const {
     number = false;
     if (!error_.empty()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_buffer.h"
 #include "methods/reformat/picture_format.h"
 #include "methods/reformat/reformat_spec.h"
 
@@ -44,7 +45,7 @@ public:
     ValueStatus apply(DestinationValue& v, std::string& message) const;
     // Appends the formatted `in` to out, which `in` must not point into; `number`
     // tells whether the result counts as a number whatever it looks like.
-    ValueStatus append(std::string_view in, std::string& out, bool& number,
+    ValueStatus append(std::string_view in, TextBuffer& out, bool& number,
                        std::string& message) const;
 
 private:
@@ -67,7 +68,7 @@ private:
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
-    mutable std::string scratch_;
+    mutable TextBuffer built_;
 };
 
 // One spec row prepared for a run with a record capacity: the source
@@ -90,7 +91,7 @@ public:
     ValueStatus value(const SourceRecord& record, DestinationValue& v, std::string& message) const;
     // The same value appended to out, so that a run can build a whole record in
     // one buffer without a copy per field.
-    ValueStatus append_value(const SourceRecord& record, std::string& out, bool& number,
+    ValueStatus append_value(const SourceRecord& record, TextBuffer& out, bool& number,
                              std::string& message) const;
 
 private:
@@ -110,6 +111,7 @@ private:
     FormatRule format_;
     // The merged text of the current record, reused from record to record.
     mutable std::string merged_;
+    mutable TextBuffer built_;
 };
 
 // How one destination field is written.

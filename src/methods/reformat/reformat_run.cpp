@@ -71,7 +71,7 @@ public:
 
         // The record is built in one reused buffer and written in one piece: a
         // run-ending field leaves nothing of its record behind.
-        std::string& out = record_text_;
+        TextBuffer& out = record_text_;
         out.clear();
         std::size_t count = 0;
         for (const RowRule& rule : rules_) {
@@ -103,7 +103,7 @@ public:
             return ctx.fail("No row of the spec gives a field for this record, so it "
                             "would be written as an empty line.");
         out.append("\r\n", 2);
-        ctx.destination.write(out);
+        ctx.destination.write(out.view());
         if (++written_ % 5 == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
@@ -123,7 +123,7 @@ private:
     JobHost* host_ = nullptr;
     // Reused from record to record.
     SourceRecord record_;
-    std::string record_text_;
+    TextBuffer record_text_;
     std::string message_;
 };
 

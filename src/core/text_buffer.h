@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace tabrino {
+
+// Copies n bytes; short texts (most fields) go through a few overlapping word
+// moves instead of a library call.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n > 0) {
+        const char first = from[0], middle = from[n / 2], last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
+}
+
+// A growable byte buffer for building one record at a time and reusing it for
+// the next. Cheaper per byte than std::string: it keeps no terminating NUL, and
+// an append is one compare against the room left plus copy_bytes.
+class TextBuffer {
+public:
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+    // A moved-from buffer is empty and may be used again.
+    TextBuffer(TextBuffer&& other) noexcept { swap(other); }
+    TextBuffer& operator=(TextBuffer&& other) noexcept {
+        TextBuffer gone(std::move(other));
+        swap(gone);
+        return *this;
+    }
+    void swap(TextBuffer& other) noexcept {
+        std::swap(buf_, other.buf_);
+        std::swap(begin_, other.begin_);
+        std::swap(end_, other.end_);
+        std::swap(limit_, other.limit_);
+    }
+
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+    bool empty() const { return end_ == begin_; }
+    char* data() { return begin_; }
+    const char* data() const { return begin_; }
+    std::string_view view() const { return {begin_, size()}; }
+    char& operator[](std::size_t i) { return begin_[i]; }
+    char back() const { return end_[-1]; }
+
+    void clear() { end_ = begin_; }
+    void push_back(char c) {
+        if (end_ == limit_)
+            grow(1);
+        *end_++ = c;
+    }
+    void append(const char* s, std::size_t n) {
+        if (n > static_cast<std::size_t>(limit_ - end_))
+            grow(n);
+        copy_bytes(end_, s, n);
+        end_ += n;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void append(std::size_t n, char c) {
+        if (n > static_cast<std::size_t>(limit_ - end_))
+            grow(n);
+        std::memset(end_, c, n);
+        end_ += n;
+    }
+    // Cuts the text back to its first n bytes.
+    void shrink(std::size_t n) { end_ = begin_ + n; }
+    void erase(std::size_t at, std::size_t n) {
+        std::memmove(begin_ + at, begin_ + at + n, size() - at - n);
+        end_ -= n;
+    }
+
+private:
+    void grow(std::size_t n) {
+        std::size_t used = size();
+        std::size_t cap = static_cast<std::size_t>(limit_ - begin_);
+        std::size_t want = cap < 256 ? 256 : cap * 2;
+        while (want - used < n)
+            want *= 2;
+        std::unique_ptr<char[]> bigger(new char[want]);
+        if (used > 0)
+            std::memcpy(bigger.get(), begin_, used);
+        buf_ = std::move(bigger);
+        begin_ = buf_.get();
+        end_ = begin_ + used;
+        limit_ = begin_ + want;
+    }
+
+    std::unique_ptr<char[]> buf_;
+    char* begin_ = nullptr;
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
+};
+
+} // namespace tabrino
