@@ -32,11 +32,10 @@ constexpr long kMaxPoint = 400;
 void append_int(TextBuffer& out, long v, int width) {
     // Days, months, two-digit years and times: the common case, without to_chars.
     if (v >= 0 && v < 100 && width <= 2) {
-        const char pair[2] = {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-        if (v >= 10 || width == 2)
-            out.append(pair, 2);
-        else
-            out.push_back(pair[1]);
+        auto u = static_cast<unsigned>(v);
+        if (u >= 10 || width == 2)
+            out.push_back(static_cast<char>('0' + u / 10));
+        out.push_back(static_cast<char>('0' + u % 10));
         return;
     }
     char buf[32];
@@ -377,41 +376,43 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     out.negative = false;
     out.digits.clear();
     out.point = 0;
+    // The shape is checked before any digit is kept, so that the many values that
+    // are no numbers (dates first of all) cost only a look.
     std::string_view s = trim_blanks(text);
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
         out.negative = s[i] == '-';
         ++i;
     }
-    long int_digits = 0;
+    const std::size_t int_begin = i;
     bool any = false;
-    while (i < s.size()) {
+    bool grouped = false;
+    while (i < n) {
         char c = s[i];
         if (is_digit(c)) {
-            // A run of digits goes in at once.
-            std::size_t end = i + 1;
-            while (end < s.size() && is_digit(s[end]))
-                ++end;
-            out.digits.append(s.data() + i, end - i);
-            int_digits += static_cast<long>(end - i);
+            ++i;
             any = true;
-            i = end;
         } else if (c == locale.thousands_separator && any && c != locale.decimal_point &&
-                   i + 3 < s.size() && is_digit(s[i + 1]) && is_digit(s[i + 2]) &&
-                   is_digit(s[i + 3]) && !(i + 4 < s.size() && is_digit(s[i + 4]))) {
+                   i + 3 < n && is_digit(s[i + 1]) && is_digit(s[i + 2]) && is_digit(s[i + 3]) &&
+                   !(i + 4 < n && is_digit(s[i + 4]))) {
             // A separator groups exactly three digits; "1,2" is no number.
             ++i;
+            grouped = true;
         } else {
             break;
         }
     }
-    if (i < s.size() && s[i] == locale.decimal_point) {
+    const std::size_t int_end = i;
+    std::size_t frac_begin = i, frac_end = i;
+    if (i < n && s[i] == locale.decimal_point) {
         ++i;
         std::size_t end = i;
-        while (end < s.size() && is_digit(s[end]))
+        while (end < n && is_digit(s[end]))
             ++end;
         if (end > i) {
-            out.digits.append(s.data() + i, end - i);
+            frac_begin = i;
+            frac_end = end;
             any = true;
             i = end;
         }
@@ -419,14 +420,14 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     if (!any)
         return false;
     long exponent = 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         bool neg = false;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+        if (j < n && (s[j] == '+' || s[j] == '-'))
             neg = s[j++] == '-';
-        if (j >= s.size() || !is_digit(s[j]))
+        if (j >= n || !is_digit(s[j]))
             return false;
-        while (j < s.size() && is_digit(s[j])) {
+        while (j < n && is_digit(s[j])) {
             if (exponent < 100000)
                 exponent = exponent * 10 + (s[j] - '0');
             ++j;
@@ -434,8 +435,18 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
         exponent = neg ? -exponent : exponent;
         i = j;
     }
-    if (i != s.size())
+    if (i != n)
         return false;
+
+    if (!grouped) {
+        out.digits.assign(s.data() + int_begin, int_end - int_begin);
+    } else {
+        for (std::size_t k = int_begin; k < int_end; ++k)
+            if (is_digit(s[k]))
+                out.digits.push_back(s[k]);
+    }
+    const auto int_digits = static_cast<long>(out.digits.size());
+    out.digits.append(s.data() + frac_begin, frac_end - frac_begin);
     std::size_t lead = 0;
     while (lead < out.digits.size() && out.digits[lead] == '0')
         ++lead;
@@ -654,6 +665,7 @@ void Picture::parse_section(std::string_view text, Section& s) {
         }
         s.tokens.push_back({k, std::min<std::uint32_t>(run, 4)});
         s.date = true;
+        s.weekday = s.weekday || (k == Kind::Day && run >= 3);
     }
 
     // An m or mm right after an hour, or right before a second, means minutes.
@@ -790,8 +802,11 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
 
 void Picture::format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
                           TextBuffer& out) const {
-    long days = days_from_civil(d.year, d.month, d.day);
-    auto weekday = static_cast<std::size_t>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    std::size_t weekday = 0;
+    if (s.weekday) {
+        long days = days_from_civil(d.year, d.month, d.day);
+        weekday = static_cast<std::size_t>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    }
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Kind::Literal: literal(t, out); break;

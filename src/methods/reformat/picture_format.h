@@ -111,6 +111,7 @@ private:
         bool date = false;    // has date or time tokens
         bool grouping = false;
         bool twelve_hour = false;
+        bool weekday = false; // has ddd or dddd
         int scale = 0;        // thousands to divide by (commas after the last placeholder)
         int percent = 0;
         int int_places = 0;   // placeholders before the point

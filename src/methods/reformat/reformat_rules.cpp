@@ -74,34 +74,36 @@ bool whole_length(std::string_view s, std::size_t& n) {
 } // namespace
 
 bool is_numeric(std::string_view v) {
-    std::size_t i = 0, n = v.size();
-    while (i < n && v[i] == ' ')
-        ++i;
-    while (n > i && v[n - 1] == ' ')
-        --n;
-    if (i < n && (v[i] == '+' || v[i] == '-'))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < n; ++i) {
-        if (is_digit(v[i]))
-            digits = true;
-        else if (v[i] == '.' && !point)
-            point = true;
-        else
-            break;
+    const char* p = v.data();
+    const char* end = p + v.size();
+    while (p < end && *p == ' ')
+        ++p;
+    while (end > p && end[-1] == ' ')
+        --end;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* digits = p;
+    while (p < end && is_digit(*p))
+        ++p;
+    std::ptrdiff_t count = p - digits;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        while (p < end && is_digit(*p))
+            ++p;
+        count += p - fraction;
     }
-    if (!digits)
+    if (count == 0)
         return false;
-    if (i < n && (v[i] == 'e' || v[i] == 'E')) {
-        ++i;
-        if (i < n && (v[i] == '+' || v[i] == '-'))
-            ++i;
-        if (i >= n || !is_digit(v[i]))
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p >= end || !is_digit(*p))
             return false;
-        while (i < n && is_digit(v[i]))
-            ++i;
+        while (p < end && is_digit(*p))
+            ++p;
     }
-    return i == n;
+    return p == end;
 }
 
 FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
@@ -347,29 +349,16 @@ ValueStatus RowRule::append_value(const SourceRecord& record, TextBuffer& out, b
         merged_.clear();
         for (const TextPiece& p : pieces_) {
             if (p.field == std::string::npos)
-                merged_.append(text_, p.begin, p.size);
+                merged_.append(text_.data() + p.begin, p.size);
             else
                 merged_.append(record.value(p.field));
         }
-        in = merged_;
+        in = merged_.view();
     }
     ValueStatus s = format_.append(in, out, number, message);
     if (s == ValueStatus::Fail)
         message += " (row " + std::to_string(position_ + 1) + ").";
     return s;
-}
-
-Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, std::string_view text,
-                       bool number) {
-    if (format.alpha())
-        return Quoting::Quoted;
-    // Only an unquoted entry or a Numeric row asks whether the value is a number.
-    if (!entry_unquoted && !format.numeric())
-        return Quoting::Quoted;
-    bool numeric = number || is_numeric(text);
-    if (entry_unquoted)
-        return numeric ? Quoting::Unquoted : Quoting::Quoted;
-    return numeric ? Quoting::Unquoted : Quoting::NotNumeric;
 }
 
 Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {

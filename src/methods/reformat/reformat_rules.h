@@ -110,7 +110,7 @@ private:
     std::string error_;
     FormatRule format_;
     // The merged text of the current record, reused from record to record.
-    mutable std::string merged_;
+    mutable TextBuffer merged_;
     mutable TextBuffer built_;
 };
 
@@ -121,7 +121,17 @@ enum class Quoting { Quoted, Unquoted, NotNumeric };
 // one its lineup names. "Alpha" is always quoted; "Numeric" must be a number.
 Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v);
 // The same for a value held elsewhere; `number` is DestinationValue::number.
-Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, std::string_view text,
-                       bool number);
+inline Quoting decide_quoting(const FormatRule& format, bool entry_unquoted,
+                              std::string_view text, bool number) {
+    if (format.alpha())
+        return Quoting::Quoted;
+    // Only an unquoted entry or a Numeric row asks whether the value is a number.
+    if (!entry_unquoted && !format.numeric())
+        return Quoting::Quoted;
+    bool numeric = number || is_numeric(text);
+    if (entry_unquoted)
+        return numeric ? Quoting::Unquoted : Quoting::Quoted;
+    return numeric ? Quoting::Unquoted : Quoting::NotNumeric;
+}
 
 } // namespace tabrino
