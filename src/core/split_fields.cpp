@@ -76,7 +76,7 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
     while (pos < text.size()) {
         if (options.blank_rest_ends && only_blanks(text.substr(pos)))
             break;
-        if (options.hook != nullptr && !options.hook->before_pass())
+        if (options.hook != nullptr && options.hook_polls && !options.hook->before_pass())
             return SplitResult::Abandoned;
         const char* d = text.data();
         const std::size_t n = text.size();

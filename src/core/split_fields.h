@@ -30,6 +30,9 @@ struct SplitOptions {
     // A rest made only of blanks ends the record without a further field.
     bool blank_rest_ends = false;
     SplitPassHook* hook = nullptr;
+    // False when the hook only yields after each pass and never abandons a
+    // record, which spares a call per field.
+    bool hook_polls = true;
 };
 
 enum class SplitResult {

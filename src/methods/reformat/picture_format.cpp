@@ -29,15 +29,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 // huge field out of an exponent typo; such values are not read as numbers.
 constexpr long kMaxPoint = 400;
 
-void append_int(TextBuffer& out, long v, int width) {
-    // Days, months, two-digit years and times: the common case, without to_chars.
-    if (v >= 0 && v < 100 && width <= 2) {
-        auto u = static_cast<unsigned>(v);
-        if (u >= 10 || width == 2)
-            out.push_back(static_cast<char>('0' + u / 10));
-        out.push_back(static_cast<char>('0' + u % 10));
-        return;
-    }
+void append_wide_int(TextBuffer& out, long v, int width) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
     auto len = static_cast<int>(r.ptr - buf);
@@ -46,6 +38,18 @@ void append_int(TextBuffer& out, long v, int width) {
     for (int i = len; i < width; ++i)
         out.push_back('0');
     out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+// Days, months, two-digit years and times are the common case, kept inline.
+inline void append_int(TextBuffer& out, long v, int width) {
+    if (v >= 0 && v < 100 && width <= 2) {
+        auto u = static_cast<unsigned>(v);
+        if (u >= 10 || width == 2)
+            out.push_back(static_cast<char>('0' + u / 10));
+        out.push_back(static_cast<char>('0' + u % 10));
+        return;
+    }
+    append_wide_int(out, v, width);
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -461,12 +465,57 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     return out.point <= kMaxPoint && out.point >= -kMaxPoint;
 }
 
+// The shape of the most common date, two short numbers and a year with one
+// separator (2/7/1997, 07-02-97), read without the general scanner.
+bool short_numeric_date(std::string_view s, long& a, long& b, long& e, std::size_t& year_digits) {
+    auto two = [&](std::size_t& i, long& v) {
+        if (i >= s.size() || !is_digit(s[i]))
+            return false;
+        v = s[i++] - '0';
+        if (i < s.size() && is_digit(s[i]))
+            v = v * 10 + (s[i++] - '0');
+        return true;
+    };
+    std::size_t i = 0;
+    if (!two(i, a) || i >= s.size())
+        return false;
+    const char sep = s[i++];
+    if ((sep != '/' && sep != '-' && sep != '.') || !two(i, b) || i >= s.size() || s[i++] != sep)
+        return false;
+    year_digits = s.size() - i;
+    if (year_digits != 2 && year_digits != 4)
+        return false;
+    e = 0;
+    for (; i < s.size(); ++i) {
+        if (!is_digit(s[i]))
+            return false;
+        e = e * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
 bool read_date(std::string_view text, const FormatLocale& locale, DateTime& out) {
     Scan c{trim_blanks(text)};
     if (c.s.empty() || c.s.size() > 64)
         return false;
     DateTime t;
     long y = 1899, m = 12, d = 30;
+    long a = 0, b = 0, e = 0;
+    std::size_t year_digits = 0;
+    if (locale.date_order != DateOrder::YearMonthDay &&
+        short_numeric_date(c.s, a, b, e, year_digits)) {
+        if (!year_from(e, static_cast<int>(year_digits), y))
+            return false;
+        m = locale.date_order == DateOrder::MonthDayYear ? a : b;
+        d = locale.date_order == DateOrder::MonthDayYear ? b : a;
+        if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m))
+            return false;
+        t.year = static_cast<int>(y);
+        t.month = static_cast<int>(m);
+        t.day = static_cast<int>(d);
+        out = t;
+        return true;
+    }
     // A time alone keeps the base date.
     Scan time_only = c;
     if (read_time_part(time_only, t) && (time_only.skip_spaces(), time_only.done())) {
@@ -609,6 +658,7 @@ void Picture::parse_section(std::string_view text, Section& s) {
                 }
             } else if (c == '.' && !after_point && !in_exp) {
                 after_point = true;
+                s.point = true;
                 s.tokens.push_back({Kind::Point});
             } else if (c == ',' && !after_point && !in_exp) {
                 s.tokens.push_back({Kind::Grouping});
@@ -709,6 +759,25 @@ void Picture::parse_section(std::string_view text, Section& s) {
             s.tokens[j] = lit;
         }
     }
+
+    if (s.number) {
+        std::size_t first = s.tokens.size(), last = 0;
+        bool plain = true;
+        for (std::size_t j = 0; j < s.tokens.size(); ++j) {
+            Kind k = s.tokens[j].kind;
+            if (k == Kind::Percent || k == Kind::Exponent)
+                plain = false;
+            if (k != Kind::Literal) {
+                first = std::min(first, j);
+                last = j + 1;
+            }
+        }
+        for (std::size_t j = first; j < last; ++j)
+            plain = plain && s.tokens[j].kind != Kind::Literal;
+        s.plain_layout = plain && first < last;
+        s.digits_begin = first;
+        s.digits_end = last;
+    }
 }
 
 void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
@@ -757,6 +826,20 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
         if (s.grouping && j + 1 < total && (total - 1 - j) % 3 == 0)
             out.push_back(locale.thousands_separator);
     };
+    if (s.plain_layout) {
+        for (std::size_t j = 0; j < s.digits_begin; ++j)
+            literal(s.tokens[j], out);
+        for (std::size_t j = 0; j < total; ++j)
+            emit_int(j);
+        if (s.point) {
+            out.push_back(locale.decimal_point);
+            for (long i = 0; i < frac_shown; ++i)
+                out.push_back(frac_digit(i));
+        }
+        for (std::size_t j = s.digits_end; j < s.tokens.size(); ++j)
+            literal(s.tokens[j], out);
+        return;
+    }
     const auto places = static_cast<std::size_t>(s.int_places);
     std::size_t int_seen = 0;
     long frac_seen = 0;

@@ -118,9 +118,15 @@ private:
         int int_zeros = 0;    // of which '0'
         int frac_places = 0;
         int frac_zeros = 0;   // position of the last '0' after the point, counted from 1
+        bool point = false;
         bool exponent = false;
         int exp_zeros = 0;
         bool empty = true;
+        // Digits, grouping and the point side by side with only literals around
+        // them (the usual case): tokens [digits_begin, digits_end) print as one run.
+        bool plain_layout = false;
+        std::size_t digits_begin = 0;
+        std::size_t digits_end = 0;
     };
 
     void parse_section(std::string_view text, Section& s);

@@ -178,8 +178,8 @@ ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
     return s;
 }
 
-ValueStatus FormatRule::append(std::string_view in, TextBuffer& out, bool& number,
-                               std::string& message) const {
+ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,
+                                         std::string& message) const {
     number = false;
     switch (kind_) {
     case Kind::None:
@@ -335,8 +335,12 @@ ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
     return s;
 }
 
-ValueStatus RowRule::append_value(const SourceRecord& record, TextBuffer& out, bool& number,
-                                  std::string& message) const {
+void RowRule::name_row(std::string& message) const {
+    message += " (row " + std::to_string(position_ + 1) + ").";
+}
+
+ValueStatus RowRule::append_value_general(const SourceRecord& record, TextBuffer& out,
+                                         bool& number, std::string& message) const {
     number = false;
     if (!error_.empty()) {
         message = error_;
@@ -357,7 +361,7 @@ ValueStatus RowRule::append_value(const SourceRecord& record, TextBuffer& out, b
     }
     ValueStatus s = format_.append(in, out, number, message);
     if (s == ValueStatus::Fail)
-        message += " (row " + std::to_string(position_ + 1) + ").";
+        name_row(message);
     return s;
 }
 

@@ -46,13 +46,23 @@ public:
     // Appends the formatted `in` to out, which `in` must not point into; `number`
     // tells whether the result counts as a number whatever it looks like.
     ValueStatus append(std::string_view in, TextBuffer& out, bool& number,
-                       std::string& message) const;
+                       std::string& message) const {
+        // Rows that take a field as it is are the common case, kept inline.
+        if (kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric) {
+            number = false;
+            out.append(in);
+            return ValueStatus::Ok;
+        }
+        return append_formatted(in, out, number, message);
+    }
 
 private:
     enum class Kind {
         None, Upper, Lower, Proper, LeftTrim, RightTrim, AllTrim, Alpha, Numeric,
         Blank, Truncate, Decimalize, Mask, Picture,
     };
+    ValueStatus append_formatted(std::string_view in, TextBuffer& out, bool& number,
+                                 std::string& message) const;
     struct MaskPiece {
         std::size_t position; // 1-based character of the value; 0 for a literal
         // Offsets into format_: views would not survive moving the rule.
@@ -92,9 +102,22 @@ public:
     // The same value appended to out, so that a run can build a whole record in
     // one buffer without a copy per field.
     ValueStatus append_value(const SourceRecord& record, TextBuffer& out, bool& number,
-                             std::string& message) const;
+                             std::string& message) const {
+        if (error_.empty() && !use_text_) {
+            ValueStatus s = format_.append(record.value(source_), out, number, message);
+            if (s == ValueStatus::Fail)
+                name_row(message);
+            return s;
+        }
+        return append_value_general(record, out, number, message);
+    }
 
 private:
+    // Rows with merged text, or with an error found when the row was prepared.
+    ValueStatus append_value_general(const SourceRecord& record, TextBuffer& out, bool& number,
+                                    std::string& message) const;
+    void name_row(std::string& message) const;
+
     struct TextPiece {
         std::size_t field; // index of the merged field, or npos for literal text
         std::size_t begin; // literal text as offsets into text_

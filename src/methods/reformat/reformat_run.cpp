@@ -62,6 +62,7 @@ public:
         host_ = &ctx.host;
         SplitOptions options;
         options.hook = this;
+        options.hook_polls = false;
         if (ctx.splitter.split(line, ctx.source, record_.fields, options) != SplitResult::Ok)
             return ctx.fail(std::string(text::kOpenQuotedField));
         if (record_.fields.size() > capacity_)
