@@ -85,13 +85,18 @@ TEST(SplitFields, BlankRestCanEndTheRecord) {
 
 // The splitting rule written as plainly as it reads, one search per field, to
 // hold the splitter's faster scanning to it.
-std::vector<std::string> plain_split(const std::string& source, std::string& rest) {
+std::vector<std::string> plain_split(const std::string& source, std::string& rest,
+                                     bool blank_rest_ends, int& passes) {
     std::vector<std::string> out;
+    passes = 0;
     std::size_t end = source.find('\r');
     std::string text = source.substr(0, end);
     std::size_t next = end == std::string::npos ? source.size() : end + 1;
     std::size_t pos = 0;
     while (pos < text.size()) {
+        if (blank_rest_ends && text.find_first_not_of(' ', pos) == std::string::npos)
+            break;
+        ++passes;
         if (text[pos] == '"') {
             std::size_t pair = text.find("\",", pos + 1);
             if (pair != std::string::npos) {
@@ -123,30 +128,51 @@ std::vector<std::string> plain_split(const std::string& source, std::string& res
     return out;
 }
 
+struct CountingHook final : SplitPassHook {
+    int before = 0;
+    int after = 0;
+    bool before_pass() override { return ++before > 0; }
+    void after_pass() override { ++after; }
+};
+
 TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
-    // Short and long fields, so that both the near look and the long search run.
-    static const std::string kPieces[] = {"a", "bc", "\"", ",", "\",", "\r\n", " ",
-                                          "long field text of some forty bytes here", "\"\""};
+    // Short, long and very long fields, so that lines of ordinary length and
+    // lines too long for the bit maps both meet every case.
+    static const std::string kPieces[] = {"a", "bc", "\"", ",", "\",", "\r\n", " ", "   ",
+                                          "long field text of some forty bytes here", "\"\"",
+                                          std::string(1500, 'w')};
     std::mt19937 rng(31);
     FieldSplitter splitter;
     std::vector<Field> fields;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         std::string source;
-        for (std::size_t k = rng() % 14; k > 0; --k)
-            source += kPieces[rng() % std::size(kPieces)];
+        for (std::size_t k = rng() % 14; k > 0; --k) {
+            std::size_t piece = rng() % std::size(kPieces);
+            if (piece + 1 == std::size(kPieces) && rng() % 4 != 0)
+                piece = 0; // keep most records short
+            source += kPieces[piece];
+        }
+        const bool blank_rest_ends = rng() % 2 == 0;
         std::string rest;
-        std::vector<std::string> expected = plain_split(source, rest);
+        int passes = 0;
+        std::vector<std::string> expected = plain_split(source, rest, blank_rest_ends, passes);
         LineReader reader = LineReader::from_text(source);
         std::string_view line;
         if (!reader.next_line(line))
             continue;
-        SplitResult r = splitter.split(line, reader, fields);
+        CountingHook hook;
+        SplitOptions options;
+        options.blank_rest_ends = blank_rest_ends;
+        options.hook = &hook;
+        SplitResult r = splitter.split(line, reader, fields, options);
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
             continue;
         }
         ASSERT_EQ(r, SplitResult::Ok) << source;
         EXPECT_EQ(show(fields), expected) << source;
+        EXPECT_EQ(hook.before, passes) << source;
+        EXPECT_EQ(hook.after, passes) << source;
         LineReader expected_rest = LineReader::from_text(rest);
         for (std::string_view more, want; expected_rest.next_line(want);) {
             ASSERT_TRUE(reader.next_line(more)) << source;
