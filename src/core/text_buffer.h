@@ -77,6 +77,21 @@ public:
         end_ += n;
     }
     void append(std::string_view s) { append(s.data(), s.size()); }
+    void push_back(char a, char b) {
+        if (static_cast<std::size_t>(limit_ - end_) < 2)
+            grow(2);
+        end_[0] = a;
+        end_[1] = b;
+        end_ += 2;
+    }
+    // Room for n more bytes, written straight at the returned end; set_end then
+    // marks how far the writing went.
+    char* room(std::size_t n) {
+        if (n > static_cast<std::size_t>(limit_ - end_))
+            grow(n);
+        return end_;
+    }
+    void set_end(char* end) { end_ = end; }
     void append(std::size_t n, char c) {
         if (n > static_cast<std::size_t>(limit_ - end_))
             grow(n);

@@ -24,6 +24,14 @@ TEST(TextBuffer, KeepsEveryByteThroughGrowthAndEdits) {
         }
         buffer.append(3, ' ');
         expected.append(3, ' ');
+        buffer.push_back(',', '"');
+        expected += ",\"";
+        char* to = buffer.room(300);
+        for (int i = 0; i < 300; ++i)
+            *to++ = static_cast<char>('a' + i % 26);
+        buffer.set_end(to);
+        for (int i = 0; i < 300; ++i)
+            expected.push_back(static_cast<char>('a' + i % 26));
         buffer.erase(5, 4);
         expected.erase(5, 4);
     }

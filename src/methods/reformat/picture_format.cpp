@@ -595,6 +595,7 @@ Picture::Picture(std::string_view pattern) {
         }
         begin = i + 1;
     }
+    date_first_ = sections_[0].date && !sections_[0].number;
 }
 
 void Picture::parse_section(std::string_view text, Section& s) {
@@ -942,10 +943,17 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, std::st
 }
 
 bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const {
-    // No text reads both ways, so the cheaper number test goes first.
+    // No text reads both ways, so the order of the two readers only decides
+    // which one a value usually meets first: the one the picture is made for.
     DateTime date;
-    bool is_number = read_number(value, locale, number_);
-    bool is_date = !is_number && read_date(value, locale, date);
+    bool is_number = false, is_date = false;
+    if (date_first_) {
+        is_date = read_date(value, locale, date);
+        is_number = !is_date && read_number(value, locale, number_);
+    } else {
+        is_number = read_number(value, locale, number_);
+        is_date = !is_number && read_date(value, locale, date);
+    }
     if (!is_date && !is_number) {
         out.append(value);
         return false;

@@ -139,6 +139,7 @@ private:
     }
 
     std::vector<Section> sections_;
+    bool date_first_ = false;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;

@@ -185,18 +185,13 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
     case Kind::None:
     case Kind::Alpha:
     case Kind::Numeric: out.append(in); break;
-    case Kind::Upper: {
-        std::size_t at = out.size();
-        out.append(in);
-        for (std::size_t i = at; i < out.size(); ++i)
-            out[i] = up(out[i]);
-        break;
-    }
+    case Kind::Upper:
     case Kind::Lower: {
-        std::size_t at = out.size();
-        out.append(in);
-        for (std::size_t i = at; i < out.size(); ++i)
-            out[i] = low(out[i]);
+        const char* table = kind_ == Kind::Upper ? kCase.upper : kCase.lower;
+        char* to = out.room(in.size());
+        for (char c : in)
+            *to++ = table[static_cast<unsigned char>(c)];
+        out.set_end(to);
         break;
     }
     case Kind::Proper:

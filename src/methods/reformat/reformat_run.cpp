@@ -78,11 +78,12 @@ public:
         for (const RowRule& rule : rules_) {
             if (!rule.yields_field())
                 continue;
-            if (count > 0)
-                out.push_back(',');
             // Most fields are quoted, so the quote goes in first and comes out
             // again for the few that are not.
-            out.push_back('"');
+            if (count > 0)
+                out.push_back(',', '"');
+            else
+                out.push_back('"');
             const std::size_t at = out.size();
             bool number = false;
             switch (rule.append_value(record_, out, number, message_)) {
