@@ -9,11 +9,12 @@ namespace {
 
 using namespace tabrino;
 
-// The out buffer is reused: in steady state formatting allocates nothing.
+// The out buffer is reused, as the run reuses its record buffer: in steady state
+// formatting allocates nothing.
 void BM_PictureNumber(benchmark::State& state) {
     Picture picture("#,##0.00");
     FormatLocale locale = FormatLocale::plain();
-    std::string out;
+    TextBuffer out;
     for (auto _ : state) {
         out.clear();
         picture.format("1234567.891", locale, out);
@@ -25,7 +26,7 @@ BENCHMARK(BM_PictureNumber);
 void BM_PictureDate(benchmark::State& state) {
     Picture picture("mm/dd/yy");
     FormatLocale locale = FormatLocale::plain();
-    std::string out;
+    TextBuffer out;
     for (auto _ : state) {
         out.clear();
         picture.format("2/7/1997", locale, out);
@@ -52,11 +53,13 @@ void BM_RowValue(benchmark::State& state) {
     for (std::string_view v : {"42", " Anna  Maria ", "Smith", "12 Main Street", "02139", "2/7/1997",
                                "1234.5", "VIP"})
         rec.fields.push_back({v, false});
-    DestinationValue value;
+    TextBuffer out;
     std::string message;
     for (auto _ : state) {
-        rule.value(rec, value, message);
-        benchmark::DoNotOptimize(value.text.data());
+        out.clear();
+        bool number = false;
+        rule.append_value(rec, out, number, message);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetLabel(row.format.empty() ? (row.text.empty() ? "field" : "merge") : row.format);
 }
