@@ -344,6 +344,15 @@ ValueStatus RowRule::append_value_general(const SourceRecord& record, TextBuffer
     std::string_view in;
     if (!use_text_) {
         in = record.value(source_);
+    } else if (format_.as_is()) {
+        // Nothing to format: the merged text goes straight out.
+        for (const TextPiece& p : pieces_) {
+            if (p.field == std::string::npos)
+                out.append(text_.data() + p.begin, p.size);
+            else
+                out.append(record.value(p.field));
+        }
+        return ValueStatus::Ok;
     } else {
         merged_.clear();
         for (const TextPiece& p : pieces_) {

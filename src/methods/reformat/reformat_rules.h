@@ -39,6 +39,8 @@ public:
     FormatRule(std::string_view format, const FormatLocale& locale);
 
     bool alpha() const { return kind_ == Kind::Alpha; }
+    // The value goes out as it is (no format, Alpha or Numeric).
+    bool as_is() const { return kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric; }
     bool numeric() const { return kind_ == Kind::Numeric; }
     // Applies the format to v (in place). `message` receives the text of a
     // MaskError or Fail.
@@ -48,7 +50,7 @@ public:
     ValueStatus append(std::string_view in, TextBuffer& out, bool& number,
                        std::string& message) const {
         // Rows that take a field as it is are the common case, kept inline.
-        if (kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric) {
+        if (as_is()) {
             number = false;
             out.append(in);
             return ValueStatus::Ok;
