@@ -80,6 +80,7 @@ private:
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
+    // Where apply() builds before handing the text over.
     mutable TextBuffer built_;
 };
 
@@ -136,6 +137,7 @@ private:
     FormatRule format_;
     // The merged text of the current record, reused from record to record.
     mutable TextBuffer merged_;
+    // Where value() builds before handing the text over.
     mutable TextBuffer built_;
 };
 

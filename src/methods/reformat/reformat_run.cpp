@@ -1,6 +1,5 @@
 #include "methods/reformat/reformat_run.h"
 
-
 #include "core/case_table.h"
 #include "core/files.h"
 #include "methods/reformat/reformat_rules.h"
@@ -112,6 +111,7 @@ public:
     }
 
 private:
+    // Never asked (hook_polls is off): the run polls the stop once per record.
     bool before_pass() override { return true; }
     void after_pass() override { host_->yield(); }
 
