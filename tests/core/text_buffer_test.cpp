@@ -43,6 +43,13 @@ TEST(TextBuffer, KeepsEveryByteThroughGrowthAndEdits) {
     EXPECT_EQ(moved.view(), expected.substr(0, 10));
     buffer.append("reused");
     EXPECT_EQ(buffer.view(), "reused");
+
+    // A buffer grown past the kept size lets go of its bytes; a small one keeps them.
+    buffer.release_above(1024);
+    EXPECT_EQ(buffer.view(), "reused");
+    moved.append(std::string(5000, 'x'));
+    moved.release_above(1024);
+    EXPECT_TRUE(moved.empty());
 }
 
 } // namespace

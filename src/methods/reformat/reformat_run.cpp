@@ -18,6 +18,9 @@ Message reformat_end_message(const std::string& output) {
 
 namespace {
 
+// Beyond this the record buffer is given back after the record is written.
+constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
+
 class ReformatJob final : public JobMethod, private SplitPassHook {
 public:
     ReformatJob(const ReformatRequest& request, std::size_t last_row, ReformatView* view)
@@ -105,6 +108,7 @@ public:
                             "would be written as an empty line.");
         out.append("\r\n", 2);
         ctx.destination.write(out.view());
+        out.release_above(kKeptRecordBuffer);
         if (++written_ % 5 == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
