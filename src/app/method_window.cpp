@@ -158,11 +158,7 @@ void MethodWindow::build(bool utility) {
     if (!utility) {
         // The file utilities have no menu.
         auto* menu = new QMenuBar(this);
-        QMenu* helpMenu = menu->addMenu(QStringLiteral("&Help"));
-        helpMenu->setObjectName(QStringLiteral("mnuHelp"));
-        QAction* online = helpMenu->addAction(QStringLiteral("Online &Help"));
-        online->setObjectName(QStringLiteral("mnuOnlineHelp"));
-        connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
+        addHelpMenu(menu, this);
         outer->setMenuBar(menu);
     }
 

@@ -1,10 +1,13 @@
 #include "app/ui_operations.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -122,6 +125,15 @@ void QtUiOperations::setWaitPointer(bool on) {
 }
 
 void QtUiOperations::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void addHelpMenu(QMenuBar* menu, QWidget* window) {
+    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* online = help->addAction(QStringLiteral("Online &Help"));
+    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
+    QObject::connect(online, &QAction::triggered, window,
+                     [window] { ui().showHelp(window, window->objectName()); });
+}
 
 void QtUiOperations::showHelp(QWidget* /*from*/, const QString& topic) { HelpWindow::showTopic(topic); }
 

@@ -6,6 +6,7 @@
 
 #include "core/message.h"
 
+class QMenuBar;
 class QWidget;
 
 namespace tabrino {
@@ -55,6 +56,10 @@ public:
     void showHelp(QWidget* from, const QString& topic) override;
     bool openWithDesktop(const QString& path) override;
 };
+
+// The "&Help" menu with "Online &Help" that a window's menu bar ends with; it
+// opens the window's own help page.
+void addHelpMenu(QMenuBar* menu, QWidget* window);
 
 // "Text(*.txt)|*.txt" as a Qt name filter.
 QString qtNameFilter(const QString& filter);

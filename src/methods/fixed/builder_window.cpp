@@ -55,11 +55,7 @@ BuilderWindow::BuilderWindow(QWidget* parent) : QWidget(parent) {
     addAction(file, QStringLiteral("mnuSave"), QStringLiteral("&Save"), &BuilderWindow::save);
     file->addSeparator();
     addAction(file, QStringLiteral("mnuClose"), QStringLiteral("&Close"), &BuilderWindow::closeWindow);
-    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* online = help->addAction(QStringLiteral("Online &Help"));
-    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
-    connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
+    addHelpMenu(menu, this);
     outer->setMenuBar(menu);
 
     auto* top = new QHBoxLayout;

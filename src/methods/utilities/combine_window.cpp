@@ -57,11 +57,7 @@ CombineWindow::CombineWindow(QWidget* parent) : QWidget(parent) {
     QAction* del = file->addAction(QStringLiteral("&Delete Workfile.txt"));
     del->setObjectName(QStringLiteral("mnuWorkfile"));
     connect(del, &QAction::triggered, this, &CombineWindow::deleteWorkfile);
-    QMenu* help = menu->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* online = help->addAction(QStringLiteral("Online &Help"));
-    online->setObjectName(QStringLiteral("mnuOnlineHelp"));
-    connect(online, &QAction::triggered, this, [this] { ui().showHelp(this, objectName()); });
+    addHelpMenu(menu, this);
     outer->setMenuBar(menu);
 
     instructions_ = new QLabel(toQt(combine_instructions(shownUpper(program().program_folder))), this);
