@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/word_scan.h"
+
 namespace tabrino {
 
 namespace {
@@ -13,21 +15,14 @@ bool only_blanks(std::string_view s) { return s.find_first_not_of(' ') == std::s
 // Most fields are short: eight bytes at a time through a word find their end
 // sooner than a library call would start; a long field goes on with memchr.
 std::size_t find_byte(const char* d, std::size_t from, std::size_t n, char c) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
     std::size_t i = from;
     const std::size_t near_end = n - from > 64 ? from + 64 : n;
     if constexpr (std::endian::native == std::endian::little) {
         while (near_end - i >= 8) {
             std::uint64_t w;
             std::memcpy(&w, d + i, 8);
-            const std::uint64_t x = w ^ pattern;
-            // The lowest flagged byte is the first match; bytes above it may be
-            // flagged falsely by the borrow, which never reaches below.
-            const std::uint64_t hit = (x - kOnes) & ~x & kHighs;
-            if (hit != 0)
-                return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
+            if (const std::uint64_t hit = first_byte_flags(w, c); hit != 0)
+                return i + first_flagged_byte(hit);
             i += 8;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/word_scan.h"
 
 namespace tabrino {
 
@@ -27,21 +28,17 @@ void write_quoted_pieces(std::string_view line, char separator, RecordWriter& ou
     const char* const end = p + line.size();
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time: most words hold no separator and are copied whole.
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = 0x8080808080808080ULL;
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(separator));
-            const std::uint64_t tabs = (x - ones) & ~x & highs;
+            const std::uint64_t tabs = first_byte_flags(word, separator);
             std::memcpy(o, p, 8);
             if (tabs == 0) {
                 o += 8;
                 p += 8;
                 continue;
             }
-            // The lowest flagged byte is always a real separator.
-            const auto k = static_cast<std::size_t>(std::countr_zero(tabs) / 8);
+            const std::size_t k = first_flagged_byte(tabs);
             o += k;
             p += k + 1;
             o[0] = '"';
