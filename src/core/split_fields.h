@@ -18,8 +18,9 @@ struct Field {
 // the splitting loop is one field or one joined continuation line).
 class SplitPassHook {
 public:
-    // Before each pass; false abandons the record.
-    virtual bool before_pass() = 0;
+    // Before each pass (asked only when SplitOptions::hook_polls is set); false
+    // abandons the record.
+    virtual bool before_pass() { return true; }
     virtual void after_pass() = 0;
 
 protected:

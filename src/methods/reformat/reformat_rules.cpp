@@ -171,13 +171,6 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
     }
 }
 
-ValueStatus FormatRule::apply(DestinationValue& v, std::string& message) const {
-    built_.clear();
-    ValueStatus s = append(v.text, built_, v.number, message);
-    v.text.assign(built_.view());
-    return s;
-}
-
 ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                          std::string& message) const {
     number = false;
@@ -322,14 +315,6 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
     }
 }
 
-ValueStatus RowRule::value(const SourceRecord& record, DestinationValue& v,
-                           std::string& message) const {
-    built_.clear();
-    ValueStatus s = append_value(record, built_, v.number, message);
-    v.text.assign(built_.view());
-    return s;
-}
-
 void RowRule::name_row(std::string& message) const {
     message += " (row " + std::to_string(position_ + 1) + ").";
 }
@@ -367,10 +352,6 @@ ValueStatus RowRule::append_value_general(const SourceRecord& record, TextBuffer
     if (s == ValueStatus::Fail)
         name_row(message);
     return s;
-}
-
-Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
-    return decide_quoting(format, entry_unquoted, v.text, v.number);
 }
 
 } // namespace tabrino

@@ -12,13 +12,6 @@
 
 namespace tabrino {
 
-// The value of one destination field: text, or a number made by Decimalize
-// (which counts as numeric whatever it looks like).
-struct DestinationValue {
-    std::string text;
-    bool number = false;
-};
-
 enum class ValueStatus {
     Ok,
     // A mask named a character position below 1: the value is empty, the message
@@ -42,11 +35,9 @@ public:
     // The value goes out as it is (no format, Alpha or Numeric).
     bool as_is() const { return kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric; }
     bool numeric() const { return kind_ == Kind::Numeric; }
-    // Applies the format to v (in place). `message` receives the text of a
-    // MaskError or Fail.
-    ValueStatus apply(DestinationValue& v, std::string& message) const;
-    // Appends the formatted `in` to out, which `in` must not point into; `number`
-    // tells whether the result counts as a number whatever it looks like.
+    // Appends the formatted `in` to out, which `in` must not point into. `number`
+    // tells whether the result counts as a number whatever it looks like (made by
+    // Decimalize); `message` receives the text of a MaskError or Fail.
     ValueStatus append(std::string_view in, TextBuffer& out, bool& number,
                        std::string& message) const {
         // Rows that take a field as it is are the common case, kept inline.
@@ -80,8 +71,6 @@ private:
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
-    // Where apply() builds before handing the text over.
-    mutable TextBuffer built_;
 };
 
 // One spec row prepared for a run with a record capacity: the source
@@ -100,10 +89,8 @@ public:
     std::size_t position() const { return position_; }
     const FormatRule& format() const { return format_; }
 
-    // The destination value of this row for a record.
-    ValueStatus value(const SourceRecord& record, DestinationValue& v, std::string& message) const;
-    // The same value appended to out, so that a run can build a whole record in
-    // one buffer without a copy per field.
+    // The destination value of this row for a record, appended to out so that a
+    // run can build a whole record in one buffer without a copy per field.
     ValueStatus append_value(const SourceRecord& record, TextBuffer& out, bool& number,
                              std::string& message) const {
         if (error_.empty() && !use_text_) {
@@ -137,8 +124,6 @@ private:
     FormatRule format_;
     // The merged text of the current record, reused from record to record.
     mutable TextBuffer merged_;
-    // Where value() builds before handing the text over.
-    mutable TextBuffer built_;
 };
 
 // How one destination field is written.
@@ -146,8 +131,7 @@ enum class Quoting { Quoted, Unquoted, NotNumeric };
 
 // The row's own position decides: the source entry at the row's index, not the
 // one its lineup names. "Alpha" is always quoted; "Numeric" must be a number.
-Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v);
-// The same for a value held elsewhere; `number` is DestinationValue::number.
+// `number` is what building the value said of it.
 inline Quoting decide_quoting(const FormatRule& format, bool entry_unquoted,
                               std::string_view text, bool number) {
     if (format.alpha())

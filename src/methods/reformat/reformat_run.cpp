@@ -41,6 +41,7 @@ public:
             return false;
         }
         length_ = file_length(request_.source).value_or(0);
+        host_ = &host;
         return true;
     }
 
@@ -61,11 +62,7 @@ public:
         if (is_blank(line))
             return Step::Uncounted;
 
-        host_ = &ctx.host;
-        SplitOptions options;
-        options.hook = this;
-        options.hook_polls = false;
-        if (ctx.splitter.split(line, ctx.source, record_.fields, options) != SplitResult::Ok)
+        if (ctx.splitter.split(line, ctx.source, record_.fields, split_options_) != SplitResult::Ok)
             return ctx.fail(std::string(text::kOpenQuotedField));
         if (record_.fields.size() > capacity_)
             return ctx.fail("A source record has " + std::to_string(record_.fields.size()) +
@@ -115,8 +112,7 @@ public:
     }
 
 private:
-    // Never asked (hook_polls is off): the run polls the stop once per record.
-    bool before_pass() override { return true; }
+    // Only a yield per field: the run polls the stop once per record.
     void after_pass() override { host_->yield(); }
 
     const ReformatRequest& request_;
@@ -127,6 +123,7 @@ private:
     std::uint64_t written_ = 0;
     bool started_ = false;
     JobHost* host_ = nullptr;
+    const SplitOptions split_options_{.hook = this, .hook_polls = false};
     // Reused from record to record.
     SourceRecord record_;
     TextBuffer record_text_;

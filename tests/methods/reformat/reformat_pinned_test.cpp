@@ -6,6 +6,7 @@
 #include <random>
 
 #include "methods/reformat/reformat_run.h"
+#include "support/scripted_host.h"
 #include "support/temp_files.h"
 
 // Seeded random inputs whose whole output is pinned by a digest, so that work on
@@ -178,29 +179,17 @@ TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecs) {
             row.format = r.one_in(3) ? kPictures[r.pick(std::size(kPictures))]
                                      : kFormats[r.pick(std::size(kFormats) - (risky ? 0 : 2))];
         }
-        struct Host final : JobHost {
-            std::string* log;
-            std::string folder;
-            Button ask(const Message& m) override {
-                // The temporary folder's name changes from run to run.
-                std::string text = m.text;
-                for (std::size_t at; (at = text.find(folder)) != std::string::npos;)
-                    text.replace(at, folder.size(), "DIR");
-                *log += "? " + text + "\n";
-                return accepting_button(m.buttons);
-            }
-            void focus(Box) override {}
-            void show_count(std::uint64_t) override {}
-            void clear_count() override {}
-            void yield() override {}
-            StopState stop_state() const override { return StopState::None; }
-            void reset_stop() override {}
-            void set_busy(bool) override {}
-        } host;
-        host.log = &transcript;
-        host.folder = dir.root().string();
+        testing::ScriptedHost host;
+        host.accept_unscripted = true;
         ReformatSession session;
         JobResult result = session.run(host, {source, output, rows, FormatLocale::plain()});
+        for (const Message& m : host.asked) {
+            // The temporary folder's name changes from run to run.
+            std::string text = m.text;
+            for (std::size_t at; (at = text.find(dir.root().string())) != std::string::npos;)
+                text.replace(at, dir.root().string().size(), "DIR");
+            transcript += "? " + text + "\n";
+        }
         transcript += "= " + std::to_string(static_cast<int>(result.outcome)) + " " +
                       std::to_string(result.count) + "\n" + testing::read_file(output) + "\n";
     }

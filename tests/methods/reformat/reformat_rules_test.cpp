@@ -9,6 +9,33 @@ namespace {
 
 const FormatLocale kPlain = FormatLocale::plain();
 
+// A destination value as the run builds it: its text, and whether Decimalize
+// made it a number.
+struct DestinationValue {
+    std::string text;
+    bool number = false;
+};
+
+// The format applied to v.text, as a row applies it to its value.
+ValueStatus apply(const FormatRule& rule, DestinationValue& v, std::string& message) {
+    TextBuffer out;
+    ValueStatus s = rule.append(v.text, out, v.number, message);
+    v.text.assign(out.view());
+    return s;
+}
+
+ValueStatus value_of(const RowRule& rule, const SourceRecord& rec, DestinationValue& v,
+                     std::string& message) {
+    TextBuffer out;
+    ValueStatus s = rule.append_value(rec, out, v.number, message);
+    v.text.assign(out.view());
+    return s;
+}
+
+Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const DestinationValue& v) {
+    return tabrino::decide_quoting(format, entry_unquoted, v.text, v.number);
+}
+
 SourceRecord record(std::initializer_list<std::string_view> values) {
     SourceRecord r;
     for (std::string_view v : values)
@@ -26,7 +53,7 @@ std::string apply(std::string_view format, std::string_view value, bool* number 
     FormatRule rule(format, kPlain);
     DestinationValue v{std::string(value)};
     std::string message;
-    EXPECT_NE(rule.apply(v, message), ValueStatus::Fail) << format;
+    EXPECT_NE(apply(rule, v, message), ValueStatus::Fail) << format;
     if (number != nullptr)
         *number = v.number;
     return v.text;
@@ -93,7 +120,7 @@ TEST(ReformatFormats, Masks) {
         FormatRule rule(bad, kPlain);
         DestinationValue v{"abc"};
         std::string message;
-        EXPECT_EQ(rule.apply(v, message), ValueStatus::MaskError) << bad;
+        EXPECT_EQ(apply(rule, v, message), ValueStatus::MaskError) << bad;
         EXPECT_EQ(message, "Error in abc");
         EXPECT_EQ(v.text, "");
     }
@@ -104,7 +131,7 @@ TEST(ReformatFormats, TruncateWithoutWholeLengthFails) {
         FormatRule rule(bad, kPlain);
         DestinationValue v{"abc"};
         std::string message;
-        EXPECT_EQ(rule.apply(v, message), ValueStatus::Fail) << bad;
+        EXPECT_EQ(apply(rule, v, message), ValueStatus::Fail) << bad;
         EXPECT_NE(message.find(bad), std::string::npos) << message;
     }
 }
@@ -144,7 +171,7 @@ TEST(ReformatRows, SourceIndexTextAndMerge) {
         RowRule rule(c.row, c.position, 4, kPlain);
         DestinationValue v;
         std::string message;
-        ASSERT_EQ(rule.value(rec, v, message), ValueStatus::Ok) << c.row.lineup << c.row.text << message;
+        ASSERT_EQ(value_of(rule, rec, v, message), ValueStatus::Ok) << c.row.lineup << c.row.text << message;
         EXPECT_EQ(v.text, c.expected) << c.row.lineup << "|" << c.row.text;
     }
     EXPECT_FALSE(RowRule({}, 0, 4, kPlain).yields_field());
@@ -174,7 +201,7 @@ TEST(ReformatRows, RunEndingErrors) {
         RowRule rule(c.row, 1, 3, kPlain);
         DestinationValue v;
         std::string message;
-        EXPECT_EQ(rule.value(rec, v, message), ValueStatus::Fail) << c.row.lineup << c.row.text;
+        EXPECT_EQ(value_of(rule, rec, v, message), ValueStatus::Fail) << c.row.lineup << c.row.text;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_NE(message.find("row 2"), std::string::npos) << message;
     }
@@ -240,7 +267,7 @@ TEST(ReformatRows, FuzzNeverFails) {
         RowRule rule(row, pick(3), 3, kPlain);
         DestinationValue v;
         std::string message;
-        ValueStatus s = rule.value(rec, v, message);
+        ValueStatus s = value_of(rule, rec, v, message);
         if (s != ValueStatus::Ok) {
             EXPECT_FALSE(message.empty());
         }
