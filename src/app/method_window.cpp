@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -247,12 +246,7 @@ JobResult MethodWindow::runJob(const JobPolicy& policy, JobMethod& method) {
     return result;
 }
 
-void MethodWindow::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void MethodWindow::closeWindow() { closeWindowFrame(this); }
 
 void MethodWindow::closeEvent(QCloseEvent* event) {
     if (running_) {

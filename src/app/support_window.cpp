@@ -1,10 +1,11 @@
 #include "app/support_window.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include "app/ui_operations.h"
 
 namespace tabrino {
 
@@ -42,13 +43,8 @@ SupportWindow::SupportWindow(QWidget* parent) : QWidget(parent) {
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, close, &QPushButton::click);
     }
-    connect(close, &QPushButton::clicked, this, [this] {
-        // Closing never reports a failure.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            QWidget::close();
-    });
+    // Closing never reports a failure.
+    connect(close, &QPushButton::clicked, this, [this] { closeWindowFrame(this); });
 }
 
 } // namespace tabrino

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,6 +134,13 @@ void addHelpMenu(QMenuBar* menu, QWidget* window) {
     online->setObjectName(QStringLiteral("mnuOnlineHelp"));
     QObject::connect(online, &QAction::triggered, window,
                      [window] { ui().showHelp(window, window->objectName()); });
+}
+
+void closeWindowFrame(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
 }
 
 void QtUiOperations::showHelp(QWidget* /*from*/, const QString& topic) { HelpWindow::showTopic(topic); }

@@ -61,6 +61,10 @@ public:
 // opens the window's own help page.
 void addHelpMenu(QMenuBar* menu, QWidget* window);
 
+// Closes the work-area frame that holds a window, or the window itself when it
+// stands alone.
+void closeWindowFrame(QWidget* window);
+
 // "Text(*.txt)|*.txt" as a Qt name filter.
 QString qtNameFilter(const QString& filter);
 

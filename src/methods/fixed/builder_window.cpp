@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -238,12 +237,7 @@ bool BuilderWindow::writeTo(const QString& path) {
     return ok;
 }
 
-void BuilderWindow::closeWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
+void BuilderWindow::closeWindow() { closeWindowFrame(this); }
 
 TABRINO_REGISTER_WINDOW("Fixedtxt", BuilderWindow)
 

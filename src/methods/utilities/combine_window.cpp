@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,12 +76,7 @@ CombineWindow::CombineWindow(QWidget* parent) : QWidget(parent) {
     row->addStretch();
     outer->addLayout(row);
     connect(proceed_, &QPushButton::clicked, this, &CombineWindow::proceed);
-    connect(close_, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(close_, &QPushButton::clicked, this, [this] { closeWindowFrame(this); });
 }
 
 void CombineWindow::proceed() {
