@@ -71,4 +71,10 @@ private:
     bool in_memory_ = false;
 };
 
+// True when a text's start was written with LF line ends: it holds a line feed
+// and no carriage return.
+inline bool lf_only_line_ends(std::string_view head) {
+    return head.find('\r') == std::string_view::npos && head.find('\n') != std::string_view::npos;
+}
+
 } // namespace tabrino

@@ -1,6 +1,9 @@
 #include "core/program.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tabrino {
@@ -36,6 +39,49 @@ ProgramValues& current() {
 
 const ProgramValues& program() { return current(); }
 void set_program(ProgramValues values) { current() = std::move(values); }
+
+std::string user_data_folder() {
+    // The XDG rule: an absolute XDG_DATA_HOME, else ~/.local/share.
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == kPathSeparator)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        base = std::string(home) + "/.local/share";
+    else
+        base = "/tmp";
+    return with_trailing_separator(with_trailing_separator(base) + "tabrino");
+}
+
+namespace {
+// Creates a folder and the folders above it; an existing one is fine.
+void make_folders(const std::string& folder) {
+    for (std::size_t i = 1; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == kPathSeparator) {
+            std::string part = folder.substr(0, i);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return;
+        }
+    }
+}
+} // namespace
+
+std::string output_folder() {
+    const std::string& folder = program().program_folder;
+    if (::access(folder.c_str(), W_OK | X_OK) == 0)
+        return folder;
+    std::string data = user_data_folder();
+    // A failure to create it shows when the file in it is opened.
+    make_folders(data);
+    return data;
+}
+
+std::vector<std::string> formats_folders() {
+    std::vector<std::string> folders{program().program_folder};
+    std::string out = output_folder();
+    if (out != folders.front())
+        folders.push_back(std::move(out));
+    return folders;
+}
 
 std::string running_program_file() {
     char buf[PATH_MAX];

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabrino {
 
@@ -29,5 +30,19 @@ std::string with_trailing_separator(std::string folder);
 // The values of this run, set once at start-up by the front end.
 const ProgramValues& program();
 void set_program(ProgramValues values);
+
+// The user's own data folder for this program (the XDG data home, then
+// "tabrino"), ending in the separator. The desktop's standard application data
+// location names the same folder.
+std::string user_data_folder();
+
+// Where the program writes its own files (TEMP.TXT): the program folder while
+// the user may write there, else the user's data folder, created when missing.
+// Every front end and message takes the folder from here.
+std::string output_folder();
+
+// The folders whose Formats.txt extends the format list, in reading order: the
+// program folder, then the output folder when that is another one.
+std::vector<std::string> formats_folders();
 
 } // namespace tabrino

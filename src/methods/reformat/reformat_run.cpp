@@ -16,6 +16,61 @@ Message reformat_end_message(const std::string& output) {
                   Icon::None);
 }
 
+RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row,
+                             const FormatLocale& locale)
+    : capacity_(last_row + 1) {
+    rules_.reserve(last_row);
+    SpecRow empty;
+    for (std::size_t r = 0; r < last_row; ++r)
+        rules_.emplace_back(r < rows.size() ? rows[r] : empty, r, capacity_, locale);
+}
+
+bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::string& message) {
+    mask_errors_.clear();
+    if (record.fields.size() > capacity_) {
+        message = "A source record has " + std::to_string(record.fields.size()) +
+                  " fields; this spec takes records of at most " + std::to_string(capacity_) +
+                  " fields.";
+        return false;
+    }
+    out.clear();
+    std::size_t count = 0;
+    for (const RowRule& rule : rules_) {
+        if (!rule.yields_field())
+            continue;
+        // Most fields are quoted, so the quote goes in first and comes out
+        // again for the few that are not.
+        if (count > 0)
+            out.push_back(',', '"');
+        else
+            out.push_back('"');
+        const std::size_t at = out.size();
+        bool number = false;
+        switch (rule.append_value(record, out, number, message)) {
+        case ValueStatus::Ok: break;
+        case ValueStatus::MaskError: mask_errors_.push_back(message); break;
+        case ValueStatus::Fail: return false;
+        }
+        std::string_view text(out.data() + at, out.size() - at);
+        Quoting q = decide_quoting(rule.format(), record.unquoted(rule.position()), text, number);
+        if (q == Quoting::NotNumeric) {
+            message = std::string(text::kNonNumeric) + std::string(text) + ")";
+            return false;
+        }
+        if (q == Quoting::Quoted)
+            out.push_back('"');
+        else
+            out.erase(at - 1, 1);
+        ++count;
+    }
+    if (count == 0) {
+        message = "No row of the spec gives a field for this record, so it "
+                  "would be written as an empty line.";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Beyond this the record buffer is given back after the record is written.
@@ -24,13 +79,7 @@ constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
 class ReformatJob final : public JobMethod, private SplitPassHook {
 public:
     ReformatJob(const ReformatRequest& request, std::size_t last_row, ReformatView* view)
-        : request_(request), capacity_(last_row + 1), view_(view) {
-        rules_.reserve(last_row);
-        SpecRow empty;
-        for (std::size_t r = 0; r < last_row; ++r)
-            rules_.emplace_back(r < request.rows.size() ? request.rows[r] : empty, r, capacity_,
-                                request.locale);
-    }
+        : request_(request), builder_(request.rows, last_row, request.locale), view_(view) {}
 
     bool check(JobHost& host) override {
         // The source opens before the output is looked at, so an unreadable
@@ -64,48 +113,17 @@ public:
 
         if (ctx.splitter.split(line, ctx.source, record_.fields, split_options_) != SplitResult::Ok)
             return ctx.fail(std::string(text::kOpenQuotedField));
-        if (record_.fields.size() > capacity_)
-            return ctx.fail("A source record has " + std::to_string(record_.fields.size()) +
-                            " fields; this spec takes records of at most " +
-                            std::to_string(capacity_) + " fields.");
 
         // The record is built in one reused buffer and written in one piece: a
         // run-ending field leaves nothing of its record behind.
-        TextBuffer& out = record_text_;
-        out.clear();
-        std::size_t count = 0;
-        for (const RowRule& rule : rules_) {
-            if (!rule.yields_field())
-                continue;
-            // Most fields are quoted, so the quote goes in first and comes out
-            // again for the few that are not.
-            if (count > 0)
-                out.push_back(',', '"');
-            else
-                out.push_back('"');
-            const std::size_t at = out.size();
-            bool number = false;
-            switch (rule.append_value(record_, out, number, message_)) {
-            case ValueStatus::Ok: break;
-            case ValueStatus::MaskError: ctx.host.ask(notice(message_)); break;
-            case ValueStatus::Fail: return ctx.fail(message_);
-            }
-            std::string_view text(out.data() + at, out.size() - at);
-            Quoting q = decide_quoting(rule.format(), record_.unquoted(rule.position()), text, number);
-            if (q == Quoting::NotNumeric)
-                return ctx.fail(std::string(text::kNonNumeric) + std::string(text) + ")");
-            if (q == Quoting::Quoted)
-                out.push_back('"');
-            else
-                out.erase(at - 1, 1);
-            ++count;
-        }
-        if (count == 0)
-            return ctx.fail("No row of the spec gives a field for this record, so it "
-                            "would be written as an empty line.");
-        out.append("\r\n", 2);
-        ctx.destination.write(out.view());
-        out.release_above(kKeptRecordBuffer);
+        const bool built = builder_.build(record_, record_text_, message_);
+        for (const std::string& mask_error : builder_.mask_errors())
+            ctx.host.ask(notice(mask_error));
+        if (!built)
+            return ctx.fail(message_);
+        record_text_.append("\r\n", 2);
+        ctx.destination.write(record_text_.view());
+        record_text_.release_above(kKeptRecordBuffer);
         if (++written_ % 5 == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
@@ -116,9 +134,8 @@ private:
     void after_pass() override { host_->yield(); }
 
     const ReformatRequest& request_;
-    std::size_t capacity_;
+    RecordBuilder builder_;
     ReformatView* view_;
-    std::vector<RowRule> rules_;
     std::uint64_t length_ = 0;
     std::uint64_t written_ = 0;
     bool started_ = false;
@@ -131,6 +148,44 @@ private:
 };
 
 } // namespace
+
+std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::size_t previous_last_row,
+                                           std::size_t max_records, const std::atomic<bool>* cancelled) {
+    std::vector<PreviewRecord> records;
+    std::string error;
+    auto file = open_for_reading(request.source, error);
+    if (!file) {
+        records.push_back({{}, {}, "Cannot open the source file \"" + request.source + "\": " + error + "."});
+        return records;
+    }
+    RecordBuilder builder(request.rows, last_spec_row(request.rows, previous_last_row), request.locale);
+    LineReader reader(std::move(*file));
+    FieldSplitter splitter;
+    SourceRecord record;
+    TextBuffer built_text;
+    std::string message;
+    std::string_view line;
+    while (records.size() < max_records && !(cancelled != nullptr && cancelled->load()) &&
+           reader.next_line(line)) {
+        if (is_blank(line))
+            continue;
+        PreviewRecord& out = records.emplace_back();
+        if (splitter.split(line, reader, record.fields) != SplitResult::Ok) {
+            out.failure = reader.error().empty() ? std::string(text::kOpenQuotedField) : reader.error();
+            break;
+        }
+        const bool built = builder.build(record, built_text, message);
+        out.notices = builder.mask_errors();
+        if (!built) {
+            out.failure = message;
+            break;
+        }
+        out.text.assign(built_text.view());
+    }
+    if (!reader.error().empty() && (records.empty() || records.back().failure.empty()))
+        records.push_back({{}, {}, reader.error()});
+    return records;
+}
 
 JobResult ReformatSession::run(JobHost& host, const ReformatRequest& request, ReformatView* view) {
     last_row_ = last_spec_row(request.rows, last_row_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "core/job.h"
 #include "methods/reformat/picture_format.h"
+#include "methods/reformat/reformat_rules.h"
 #include "methods/reformat/reformat_spec.h"
 
 namespace tabrino {
@@ -44,6 +46,44 @@ struct ReformatRequest {
 // both name the output file, which is the program folder and TEMP.TXT in the window.
 Message output_append_question(const std::string& output);
 Message reformat_end_message(const std::string& output);
+
+// Builds output records from split source records by a spec: the rows prepared
+// once for a run with last row L, the record capacity L + 1, the quoting rule.
+// Execute and the window's preview share it, so both give the same bytes.
+class RecordBuilder {
+public:
+    RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row, const FormatLocale& locale);
+
+    std::size_t capacity() const { return capacity_; }
+
+    // Builds the record's text (without its line end) into out. False when the
+    // record ends the run; `message` then says why. Mask errors do not end it:
+    // their messages are in mask_errors() until the next build.
+    bool build(const SourceRecord& record, TextBuffer& out, std::string& message);
+    const std::vector<std::string>& mask_errors() const { return mask_errors_; }
+
+private:
+    std::size_t capacity_;
+    std::vector<RowRule> rules_;
+    std::vector<std::string> mask_errors_;
+};
+
+// One record of a preview: the output record's text, the mask messages a run
+// would show for it, or the reason a run would end at it.
+struct PreviewRecord {
+    std::string text;
+    std::vector<std::string> notices;
+    // Empty unless the run would end here; the preview stops at such a record.
+    std::string failure;
+};
+
+// The first output records a run would write for the request, writing nothing
+// and asking nothing; `previous_last_row` is the session's L. A source that
+// cannot be opened gives one record whose failure says so. `cancelled` is
+// looked at between records so that a newer preview can take over.
+std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::size_t previous_last_row,
+                                           std::size_t max_records,
+                                           const std::atomic<bool>* cancelled = nullptr);
 
 // The reformatting window's run. One session per window: it keeps the last row L
 // between runs, as a run with an empty spec falls back on it.

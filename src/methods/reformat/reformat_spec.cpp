@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/line_reader.h"
+#include "core/messages.h"
 
 namespace tabrino {
 
@@ -24,20 +25,64 @@ std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous
     return last < n ? n : last;
 }
 
-std::vector<SpecRow> sampled_rows(const std::vector<Field>& first_record) {
+std::string sampled_lineup(std::size_t k, std::string_view name) {
+    std::string lineup = std::to_string(k) + "  ";
+    lineup.append(name);
+    return lineup;
+}
+
+std::string lineup_list_entry(std::size_t k, std::string_view name) {
+    return sampled_lineup(k, name.substr(0, 12));
+}
+
+namespace {
+template <typename Fields, typename Text>
+std::vector<SpecRow> rows_for(const Fields& first_record, Text text) {
     std::vector<SpecRow> rows;
     rows.reserve(first_record.size() + kEmptyRowsAfterSample);
-    for (std::size_t k = 0; k < first_record.size(); ++k) {
-        SpecRow row;
-        row.lineup = std::to_string(k + 1) + "  ";
-        row.lineup.append(first_record[k].text);
-        rows.push_back(std::move(row));
-    }
+    for (std::size_t k = 0; k < first_record.size(); ++k)
+        rows.push_back(SpecRow{sampled_lineup(k + 1, text(first_record[k])), {}, {}});
     rows.resize(first_record.size() + kEmptyRowsAfterSample);
     return rows;
 }
+} // namespace
 
-std::vector<std::string> format_catalogue(const std::string& program_folder) {
+std::vector<SpecRow> sampled_rows(const std::vector<Field>& first_record) {
+    return rows_for(first_record, [](const Field& f) { return f.text; });
+}
+
+std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record) {
+    return rows_for(first_record, [](const std::string& f) { return std::string_view(f); });
+}
+
+bool sample_first_record(const std::string& source, std::vector<std::string>& fields,
+                         std::string& error) {
+    std::string why;
+    auto file = open_for_reading(source, why);
+    if (!file) {
+        error = "Cannot open the source file \"" + source + "\": " + why + ".";
+        return false;
+    }
+    LineReader reader(std::move(*file), 64 * 1024);
+    std::string_view line;
+    if (!reader.next_line(line)) {
+        error = reader.error().empty() ? "The source file \"" + source + "\" is empty."
+                                       : reader.error();
+        return false;
+    }
+    FieldSplitter splitter;
+    std::vector<Field> split;
+    if (splitter.split(line, reader, split) != SplitResult::Ok) {
+        error = reader.error().empty() ? std::string(text::kOpenQuotedField) : reader.error();
+        return false;
+    }
+    fields.clear();
+    for (const Field& f : split)
+        fields.emplace_back(f.text);
+    return true;
+}
+
+std::vector<std::string> format_catalogue(const std::vector<std::string>& folders) {
     std::vector<std::string> list{
         std::string(kFormatNone), std::string(kFormatCustomize), std::string(kUpperCase),
         std::string(kLowerCase),  std::string(kProperCase),      std::string(kLeftTrim),
@@ -46,14 +91,16 @@ std::vector<std::string> format_catalogue(const std::string& program_folder) {
         "mm/dd/yy",               "mmddyy",                      "yymmdd",
         "#0.00",                  "#,##0.00",                    std::string(kDecimalize),
         std::string()};
-    std::string error;
-    auto file = open_for_reading(program_folder + "Formats.txt", error);
-    if (!file)
-        return list;
-    LineReader reader(std::move(*file), 64 * 1024);
-    std::string_view line;
-    while (reader.next_line(line))
-        list.emplace_back(line);
+    for (const std::string& folder : folders) {
+        std::string error;
+        auto file = open_for_reading(folder + "Formats.txt", error);
+        if (!file)
+            continue;
+        LineReader reader(std::move(*file), 64 * 1024);
+        std::string_view line;
+        while (reader.next_line(line))
+            list.emplace_back(line);
+    }
     return list;
 }
 

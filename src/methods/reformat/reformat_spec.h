@@ -35,6 +35,19 @@ std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous
 // whose lineup is the field number, two spaces and the field's text, then the
 // empty rows.
 std::vector<SpecRow> sampled_rows(const std::vector<Field>& first_record);
+std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record);
+
+// The lineup the sampling writes for field k (1-based): k, two spaces, the name.
+std::string sampled_lineup(std::size_t k, std::string_view name);
+// The lineup list's entry for field k: k, two spaces, the name's first 12 characters.
+std::string lineup_list_entry(std::size_t k, std::string_view name);
+
+// The first record of a source, as sampling reads it: the texts of its fields
+// (a quoted field may continue over lines). False, with a description in
+// `error`, when the source cannot be opened or read, is empty, or ends inside
+// the first record's quoted field.
+bool sample_first_record(const std::string& source, std::vector<std::string>& fields,
+                         std::string& error);
 
 // The fields of one source record. Entries past the last field read as empty and
 // quoted, so a missing field never counts as an unquoted one.
@@ -61,8 +74,11 @@ inline constexpr std::string_view kBlank = "Blank";
 inline constexpr std::string_view kDecimalize = "Decimalize";
 inline constexpr std::string_view kMaskPrefix = "MASK=";
 
-// The format list: the built-in entries, then every line of Formats.txt in the
-// program folder (none when it cannot be read).
-std::vector<std::string> format_catalogue(const std::string& program_folder);
+// The format list: the built-in entries, then every line of Formats.txt in each
+// folder in turn (none from a folder whose file cannot be read).
+std::vector<std::string> format_catalogue(const std::vector<std::string>& folders);
+inline std::vector<std::string> format_catalogue(const std::string& folder) {
+    return format_catalogue(std::vector<std::string>{folder});
+}
 
 } // namespace tabrino

@@ -41,6 +41,11 @@ TEST(ReformatCli, RefusalsAndFailures) {
     std::string src = dir.write("in.csv", "1,2\r\nx,y\r\n");
     std::string spec = dir.write("s.asc", "\t\tNumeric\r\n");
     std::string empty = dir.write("empty.csv", "");
+    // Two sampled fields give 21 rows; the 22nd line holds text the grid cannot take.
+    std::string longer = "1  a\t\t\r\n";
+    for (int i = 1; i < 21; ++i)
+        longer += "\t\t\r\n";
+    std::string long_spec = dir.write("long.asc", longer + "\tlost\t\r\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -56,6 +61,9 @@ TEST(ReformatCli, RefusalsAndFailures) {
         {{"reformat", "--spec", spec, "--output", src, src}, 1,
          "Destination and Source files must have different names."},
         {{"reformat", src}, 2, "--spec"},
+        {{"reformat", "--spec", long_spec, "--output", dir.path("o6"), src}, 0,
+         "has 22 lines, more than the 21 rows of the grid. Rows 1 to 21 were filled; the 1 "
+         "filled line(s) after them were not read."},
     };
     for (const auto& c : cases) {
         auto r = run_cli(c.args);

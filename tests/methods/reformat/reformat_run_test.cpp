@@ -229,6 +229,62 @@ TEST_F(ReformatRunTest, RefusesBadFilesBeforeAnyQuestion) {
     EXPECT_EQ(read_file(output), "old\r\n");
 }
 
+// The preview shows what Execute would write, record for record, and stops where
+// a run would stop, with the run's reason.
+TEST_F(ReformatRunTest, PreviewShowsWhatTheRunWouldWrite) {
+    struct Case {
+        std::string source;
+        SpecRow row;
+        std::string failure; // empty when the run reaches the end
+    };
+    const Case cases[] = {
+        {"\"Smith\",42\r\n\r\n   \r\n\"Lee\",\"Bo\r\nb\"\r\nab,7\r\n", {"", "", "Upper Case"}, ""},
+        {"ab,1\r\ncd,2\r\n", {"", "", "MASK=[x]"}, ""},
+        {"\"1\",2\r\n\"Anne\",3\r\n4,5\r\n", {"", "", "Numeric"}, "Non-numeric field in numeric designated field (Anne)"},
+        {"a,1\r\n\"b,\r\nnever closed", {}, "The source file ended inside a quoted field"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SpecRow> rows = sampled("a,b");
+        if (!c.row.empty())
+            rows[0] = c.row;
+        std::remove(output.c_str());
+        host.asked.clear();
+        run(c.source, rows);
+
+        ReformatRequest request{source, output, rows, FormatLocale::plain()};
+        std::vector<PreviewRecord> preview = preview_records(request, 0, 10);
+        std::string joined;
+        std::vector<std::string> notices;
+        for (const PreviewRecord& p : preview) {
+            if (p.failure.empty())
+                joined += p.text + "\r\n";
+            notices.insert(notices.end(), p.notices.begin(), p.notices.end());
+        }
+        EXPECT_EQ(joined, read_file(output)) << c.source;
+        ASSERT_FALSE(preview.empty());
+        if (c.failure.empty()) {
+            EXPECT_EQ(preview.back().failure, "");
+            EXPECT_EQ(host.texts().back(), end_message());
+        } else {
+            EXPECT_NE(preview.back().failure.find(c.failure), std::string::npos) << preview.back().failure;
+        }
+        // The mask messages the run showed, in order.
+        std::vector<std::string> shown;
+        for (const std::string& t : host.texts())
+            if (t.rfind("Error in ", 0) == 0)
+                shown.push_back(t);
+        EXPECT_EQ(notices, shown);
+    }
+
+    write_path(source, "1\r\n2\r\n3\r\n4\r\n");
+    ReformatRequest request{source, output, sampled("a"), FormatLocale::plain()};
+    EXPECT_EQ(preview_records(request, 0, 3).size(), 3u);
+    request.source = dir.path("gone.csv");
+    std::vector<PreviewRecord> gone = preview_records(request, 0, 10);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_NE(gone[0].failure.find("Cannot open the source file"), std::string::npos);
+}
+
 TEST_F(ReformatRunTest, EmptySourceWritesNothingAndStillEnds) {
     JobResult r = run("", sampled("a"));
     EXPECT_EQ(r.outcome, JobResult::Outcome::Completed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "methods/reformat/spec_file.h"
@@ -61,6 +62,31 @@ TEST(SpecFile, ReadKeepsLaterRowsAndStopsWhenTheGridIsFull) {
     EXPECT_EQ(untouched[0].lineup, "k");
 }
 
+TEST(SpecFile, LinesEndedByLineFeedsAloneAreLines) {
+    TempDir dir;
+    std::string path = dir.path("lf.asc");
+    write_path(path, "2  Name\t\tUpper Case\n\tUSA\t\n\xE9t\xE9\t\t\n\t\t\nlast");
+    std::vector<SpecRow> rows(6, SpecRow{"old", "", ""});
+    EXPECT_EQ(read_spec_file(path, rows), SpecFileRead::Filled);
+    EXPECT_EQ(rows[0], (SpecRow{"2  Name", "", "Upper Case"}));
+    EXPECT_EQ(rows[1], (SpecRow{"", "USA", ""}));
+    EXPECT_EQ(rows[2], (SpecRow{"\xE9t\xE9", "", ""})); // bytes above 0x7F as they are
+    EXPECT_EQ(rows[3], (SpecRow{}));
+    EXPECT_EQ(rows[4], (SpecRow{"last", "", ""}));
+    EXPECT_EQ(rows[5], (SpecRow{"old", "", ""}));
+}
+
+TEST(SpecFile, CountsWhatALongerFileHeldBeyondTheGrid) {
+    TempDir dir;
+    std::string path = dir.path("long.asc");
+    write_path(path, "a\t\t\r\nb\t\t\r\n\t\t\r\n\tkept?\t\r\n\t\t\r\n");
+    std::vector<SpecRow> rows(2);
+    SpecFileBeyond beyond;
+    EXPECT_EQ(read_spec_file(path, rows, &beyond), SpecFileRead::TooLong);
+    EXPECT_EQ(beyond.lines, 3u);
+    EXPECT_EQ(beyond.filled_lines, 1u);
+}
+
 TEST(SpecFile, WriteReportsAFailure) {
     TempDir dir;
     std::string message = write_spec_file(dir.path("no/such/folder/x.asc"), {SpecRow{}});
@@ -83,6 +109,45 @@ TEST(FormatCatalogue, BuiltInEntriesThenFormatsFile) {
     EXPECT_EQ(list[19], "MASK=[1]");
     EXPECT_EQ(list[20], "");
     EXPECT_EQ(list[21], "0.0%");
+}
+
+TEST(FormatCatalogue, ReadsEachFolderInTurn) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("a"));
+    std::filesystem::create_directory(dir.path("b"));
+    write_path(dir.path("a/Formats.txt"), "first\r\n");
+    write_path(dir.path("b/Formats.txt"), "second\r\n");
+    std::vector<std::string> list = format_catalogue(std::vector<std::string>{
+        dir.path("a") + "/", dir.path("missing") + "/", dir.path("b") + "/"});
+    ASSERT_EQ(list.size(), 21u);
+    EXPECT_EQ(list[19], "first");
+    EXPECT_EQ(list[20], "second");
+}
+
+TEST(Sampling, FirstRecordOrItsFailure) {
+    TempDir dir;
+    std::vector<std::string> fields{"stale"};
+    std::string error;
+    ASSERT_TRUE(sample_first_record(dir.write("ok.csv", "1,\"Smith, Anne\",\"two\r\nlines\"\r\nx\r\n"),
+                                    fields, error));
+    EXPECT_EQ(fields, (std::vector<std::string>{"1", "Smith, Anne", "two\r\nlines"}));
+    EXPECT_EQ(sampled_rows(fields)[1].lineup, "2  Smith, Anne");
+    EXPECT_EQ(lineup_list_entry(2, "Customer name"), "2  Customer nam");
+
+    struct Case {
+        const char* name;
+        const char* bytes; // nullptr: no such file
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing.csv", nullptr, "Cannot open the source file"},
+                          Case{"empty.csv", "", "is empty."},
+                          Case{"open.csv", "a,\"never closed\r\n", "ended inside a quoted field"}}) {
+        std::string path = c.bytes != nullptr ? dir.write(c.name, c.bytes) : dir.path(c.name);
+        fields = {"kept"};
+        EXPECT_FALSE(sample_first_record(path, fields, error)) << c.name;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(fields, (std::vector<std::string>{"kept"}));
+    }
 }
 
 TEST(SpecModel, LastRowAndCapacity) {
