@@ -12,7 +12,7 @@ namespace {
 bool sample_source(const std::string& source, std::vector<SpecRow>& rows) {
     std::vector<std::string> fields;
     std::string error;
-    if (!sample_first_record(source, fields, error)) {
+    if (sample_first_record(source, fields, error) != Sample::Ok) {
         print_message(error);
         return false;
     }

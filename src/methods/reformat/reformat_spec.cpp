@@ -55,31 +55,31 @@ std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record) 
     return rows_for(first_record, [](const std::string& f) { return std::string_view(f); });
 }
 
-bool sample_first_record(const std::string& source, std::vector<std::string>& fields,
-                         std::string& error) {
+Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
+                           std::string& error) {
     std::string why;
     auto file = open_for_reading(source, why);
     if (!file) {
         error = "Cannot open the source file \"" + source + "\": " + why + ".";
-        return false;
+        return Sample::CannotOpen;
     }
     LineReader reader(std::move(*file), 64 * 1024);
     std::string_view line;
     if (!reader.next_line(line)) {
         error = reader.error().empty() ? "The source file \"" + source + "\" is empty."
                                        : reader.error();
-        return false;
+        return Sample::Unread;
     }
     FieldSplitter splitter;
     std::vector<Field> split;
     if (splitter.split(line, reader, split) != SplitResult::Ok) {
         error = reader.error().empty() ? std::string(text::kOpenQuotedField) : reader.error();
-        return false;
+        return Sample::Unread;
     }
     fields.clear();
     for (const Field& f : split)
         fields.emplace_back(f.text);
-    return true;
+    return Sample::Ok;
 }
 
 std::vector<std::string> format_catalogue(const std::vector<std::string>& folders) {

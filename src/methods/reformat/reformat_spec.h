@@ -43,11 +43,15 @@ std::string sampled_lineup(std::size_t k, std::string_view name);
 std::string lineup_list_entry(std::size_t k, std::string_view name);
 
 // The first record of a source, as sampling reads it: the texts of its fields
-// (a quoted field may continue over lines). False, with a description in
-// `error`, when the source cannot be opened or read, is empty, or ends inside
-// the first record's quoted field.
-bool sample_first_record(const std::string& source, std::vector<std::string>& fields,
-                         std::string& error);
+// (a quoted field may continue over lines).
+enum class Sample {
+    Ok,
+    CannotOpen, // the source did not open
+    Unread,     // it opened, but holds no line, fails to read, or leaves a quoted field open
+};
+// Anything but Ok leaves `fields` as they were and describes the failure in `error`.
+Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
+                           std::string& error);
 
 // The fields of one source record. Entries past the last field read as empty and
 // quoted, so a missing field never counts as an unquoted one.

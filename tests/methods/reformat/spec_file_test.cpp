@@ -128,8 +128,9 @@ TEST(Sampling, FirstRecordOrItsFailure) {
     TempDir dir;
     std::vector<std::string> fields{"stale"};
     std::string error;
-    ASSERT_TRUE(sample_first_record(dir.write("ok.csv", "1,\"Smith, Anne\",\"two\r\nlines\"\r\nx\r\n"),
-                                    fields, error));
+    ASSERT_EQ(sample_first_record(dir.write("ok.csv", "1,\"Smith, Anne\",\"two\r\nlines\"\r\nx\r\n"),
+                                    fields, error),
+              Sample::Ok);
     EXPECT_EQ(fields, (std::vector<std::string>{"1", "Smith, Anne", "two\r\nlines"}));
     EXPECT_EQ(sampled_rows(fields)[1].lineup, "2  Smith, Anne");
     EXPECT_EQ(lineup_list_entry(2, "Customer name"), "2  Customer nam");
@@ -138,13 +139,14 @@ TEST(Sampling, FirstRecordOrItsFailure) {
         const char* name;
         const char* bytes; // nullptr: no such file
         const char* message;
+        Sample result;
     };
-    for (const Case& c : {Case{"missing.csv", nullptr, "Cannot open the source file"},
-                          Case{"empty.csv", "", "is empty."},
-                          Case{"open.csv", "a,\"never closed\r\n", "ended inside a quoted field"}}) {
+    for (const Case& c : {Case{"missing.csv", nullptr, "Cannot open the source file", Sample::CannotOpen},
+                          Case{"empty.csv", "", "is empty.", Sample::Unread},
+                          Case{"open.csv", "a,\"never closed\r\n", "ended inside a quoted field", Sample::Unread}}) {
         std::string path = c.bytes != nullptr ? dir.write(c.name, c.bytes) : dir.path(c.name);
         fields = {"kept"};
-        EXPECT_FALSE(sample_first_record(path, fields, error)) << c.name;
+        EXPECT_EQ(sample_first_record(path, fields, error), c.result) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(fields, (std::vector<std::string>{"kept"}));
     }
