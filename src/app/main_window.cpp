@@ -44,9 +44,19 @@ constexpr MethodsEntry kMethods[] = {
     {"Text Wrap", "mnuWrap", "Wrapform"},
 };
 
+MainWindow* g_current = nullptr;
+
 } // namespace
 
+MainWindow* MainWindow::current() { return g_current; }
+
+MainWindow::~MainWindow() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    g_current = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(toQt(program().application_name));
     area_ = new QMdiArea(this);
@@ -197,10 +207,7 @@ void MainWindow::showTechInfo() {
 
 void MainWindow::showSupport() { showWindow(QStringLiteral("Support")); }
 
-void MainWindow::exitProgram() {
-    MethodWindow::forceStopAll();
-    QCoreApplication::quit();
-}
+void MainWindow::exitProgram() { endProgramNow(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     area_->closeAllSubWindows();

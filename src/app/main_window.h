@@ -14,6 +14,11 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The program's main window, for the reformatting window, which stands beside
+    // it and opens windows in its work area; nullptr when there is none.
+    static MainWindow* current();
 
     QMdiArea* workArea() const { return area_; }
     // Shows a window by its name: brings the open one forward or creates it.

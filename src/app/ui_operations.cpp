@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app/help_window.h"
+#include "app/method_window.h"
 #include "app/text_codec.h"
 
 namespace tabrino {
@@ -148,5 +149,12 @@ void QtUiOperations::showHelp(QWidget* /*from*/, const QString& topic) { HelpWin
 bool QtUiOperations::openWithDesktop(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+void endProgramNow() {
+    MethodWindow::forceStopAll();
+    QCoreApplication::quit();
+}
+
+void QtUiOperations::endProgram() { endProgramNow(); }
 
 } // namespace tabrino

@@ -36,6 +36,9 @@ public:
     virtual void showHelp(QWidget* from, const QString& topic) = 0;
     // Opens a file with the desktop's viewer for its type; never via a shell.
     virtual bool openWithDesktop(const QString& path) = 0;
+    // Ends the whole program at once, asking no window: running jobs stop after
+    // the record in hand and close their files.
+    virtual void endProgram() = 0;
 };
 
 UiOperations& ui();
@@ -55,6 +58,7 @@ public:
     void yield() override;
     void showHelp(QWidget* from, const QString& topic) override;
     bool openWithDesktop(const QString& path) override;
+    void endProgram() override;
 };
 
 // The "&Help" menu with "Online &Help" that a window's menu bar ends with; it
@@ -64,6 +68,10 @@ void addHelpMenu(QMenuBar* menu, QWidget* window);
 // Closes the work-area frame that holds a window, or the window itself when it
 // stands alone.
 void closeWindowFrame(QWidget* window);
+
+// Stops every running job after the record in hand and leaves the event loop:
+// what E&xit does, and the desktop's endProgram().
+void endProgramNow();
 
 // "Text(*.txt)|*.txt" as a Qt name filter.
 QString qtNameFilter(const QString& filter);

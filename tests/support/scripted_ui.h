@@ -59,8 +59,10 @@ public:
     void showHelp(QWidget*, const QString& topic) override { helpTopics.push_back(topic); }
     bool openWithDesktop(const QString& path) override {
         opened.push_back(path);
-        return true;
+        return viewerStarts;
     }
+    // Only counted: the real end would stop every later test's jobs too.
+    void endProgram() override { ++programEnds; }
 
     std::vector<QString> texts() const {
         std::vector<QString> t;
@@ -77,6 +79,8 @@ public:
     std::vector<bool> mustExistFlags;
     std::vector<bool> busy;
     int yields = 0;
+    int programEnds = 0;
+    bool viewerStarts = true;
     std::function<void()> on_yield;
     std::function<void(const Message&)> on_message;
 
