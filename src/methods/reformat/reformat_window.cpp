@@ -306,7 +306,11 @@ bool ReformatWindow::promptUnsaved(const std::string& title) {
     if (!changed_)
         return true;
     switch (ui().message(this, question(kUnsaved, Buttons::YesNoCancel, Icon::Question, title))) {
-    case Button::Yes: save(); return true; // the command goes on whatever the save gave
+    case Button::Yes:
+        // The command goes on once the spec is saved; a save that was cancelled
+        // or failed keeps the spec, and the command is abandoned.
+        save();
+        return !changed_;
     case Button::No: return true;
     default: return false;
     }
@@ -647,7 +651,9 @@ void ReformatWindow::closeEvent(QCloseEvent* event) {
     if (ui().message(this, question(kUnsaved, Buttons::YesNo, Icon::Question)) == Button::Yes) {
         save();
         event->ignore();
-        endProgram();
+        // A save that was cancelled or failed must not end the program with the spec.
+        if (!changed_)
+            endProgram();
         return;
     }
     // No: this window closes and the program goes on.

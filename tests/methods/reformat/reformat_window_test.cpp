@@ -384,6 +384,14 @@ private slots:
         QVERIFY(ui.texts().back().endsWith(QStringLiteral("The spec is not saved.")));
         QVERIFY(w->changed());
 
+        // Yes to the question with a save that fails again abandons the command.
+        ui.asked.clear();
+        ui.answers = {Button::Yes};
+        w.action("mnuNew")->trigger();
+        QCOMPARE(ui.asked.size(), 2u);
+        QCOMPARE(w.cell(0, SpecGridModel::Format), "Lower Case");
+        QVERIFY(w->changed());
+
         // New asks under its own title; No clears the spec but keeps the sample.
         ui.asked.clear();
         ui.answers = {Button::No};
@@ -498,6 +506,7 @@ private slots:
         QTest::newRow("close box, nothing changed") << false << false << 0 << false << true << true;
         QTest::newRow("close box, Yes saves and ends") << false << true << int(Button::Yes) << true << true << true;
         QTest::newRow("close box, No closes only") << false << true << int(Button::No) << false << false << false;
+        QTest::newRow("close box, Yes but the save is cancelled") << false << true << int(Button::Yes) << false << false << true;
     }
     void closingEndsTheProgramOrAsksFirst() {
         QFETCH(bool, menu);
@@ -514,7 +523,11 @@ private slots:
         ui.answers = {static_cast<Button>(answer)};
         const std::string spec = dir.path("closing.asc");
         std::filesystem::remove(spec);
-        ui.files.push_back(qs(spec));
+        QFETCH(bool, saved);
+        if (saved || !changed || answer != int(Button::Yes))
+            ui.files.push_back(qs(spec));
+        else
+            ui.files.push_back(std::nullopt); // the Save As dialog is cancelled
         if (menu)
             w.action("mnuClose")->trigger();
         else
@@ -525,7 +538,6 @@ private slots:
             QCOMPARE(ui.asked[0].buttons, Buttons::YesNo);
             QCOMPARE(ui.asked[0].icon, Icon::Question);
         }
-        QFETCH(bool, saved);
         QFETCH(bool, ended);
         QFETCH(bool, stillOpen);
         QCOMPARE(std::filesystem::exists(spec), saved);
