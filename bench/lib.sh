@@ -65,3 +65,38 @@ PY
   done
   rm -f "$dst"
 }
+
+# reformat_source FILE BYTES: a seeded comma-delimited file of about BYTES bytes
+# (ids, quoted names with stray blanks, addresses, zips, dates, amounts, notes).
+reformat_source() {
+  [[ -s $1 ]] && return 0
+  python3 - "$1" "$2" <<'PY'
+import random, sys
+random.seed(1997)
+first = ["Anna", " Ben", "Carla  Maria", "Dieter ", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jonas"]
+last = ["Smith", "Jones", "meyer", "O'Brien", "Van Dyke", "Garcia", "Nguyen", "Rossi"]
+streets = ["Main Street", "High St.", "Elm Road", "Station Square", "Mill Lane, Unit 4"]
+out = open(sys.argv[1], "w", newline="")
+limit = int(sys.argv[2])
+size = 0
+n = 0
+while size < limit:
+    n += 1
+    rec = ",".join([
+        str(n), '"%s"' % random.choice(first), '"%s"' % random.choice(last),
+        '"%d %s"' % (random.randint(1, 999), random.choice(streets)),
+        "%05d" % random.randint(1000, 99999),
+        "%d/%d/%d" % (random.randint(1, 12), random.randint(1, 28), random.randint(1950, 2005)),
+        "%.2f" % random.uniform(0, 100000),
+        '"%s"' % random.choice(["", "VIP", "new customer", "call before delivery"]),
+    ]) + "\r\n"
+    out.write(rec)
+    size += len(rec)
+PY
+}
+
+# reformat_spec FILE: the benchmark job: reordering, Upper Case, All Trim, a
+# constant with merge references, #,##0.00, mm/dd/yy and a mask.
+reformat_spec() {
+  printf '1  Id\t\t\r\n3  Last\t\tUpper Case\r\n2  First\t\tAll Trim\r\n\t[2] [3], [5]\t\r\n7  Amount\t\t#,##0.00\r\n6  Date\t\tmm/dd/yy\r\n5  Zip\t\tMASK=[1][2]-[3][4][5]\r\n4  Address\t\t\r\n' > "$1"
+}
