@@ -11,10 +11,16 @@ namespace {
 
 const std::string kNoText;
 
+// A cell shows the start of a long text: laying out a field of a megabyte at
+// every repaint would stall the window, and no column is that wide.
+constexpr std::size_t kShownBytes = 256;
+
 // A field continued over lines holds CR LF; one grid line shows it as a mark.
 QString shown(const std::string& bytes) {
-    QString s = toQt(bytes);
+    QString s = toQt(std::string_view(bytes).substr(0, kShownBytes));
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"));
+    if (bytes.size() > kShownBytes)
+        s += QStringLiteral("\u2026");
     return s;
 }
 
