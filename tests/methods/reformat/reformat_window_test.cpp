@@ -209,6 +209,27 @@ private slots:
         w.action("mnuAscii")->trigger();
         QVERIFY(!w->changed());
         QCOMPARE(w.cell(0, SpecGridModel::Format), "Upper Case");
+
+        // Yes saves the grid as it was before the command.
+        w.pick(w->formatList(), 3);
+        ui.answers = {Button::Yes};
+        ui.files = {qs(dir.path("before.asc")), qs(dir.write("blank.csv", "\r\nx,y\r\n"))};
+        w.action("mnuAscii")->trigger();
+        const std::string saved = "1  a\t\tLower Case\r\n";
+        QCOMPARE(read_file(dir.path("before.asc")).substr(0, saved.size()), saved);
+        // A blank first line is a record without fields: only the empty rows.
+        QCOMPARE(w->model()->rowCount(), 19);
+        QCOMPARE(w->lineupList()->count(), 1);
+
+        // A thousand fields make a thousand rows and entries.
+        std::string wide;
+        for (int k = 1; k <= 1000; ++k)
+            wide += (k > 1 ? "," : "") + std::to_string(k);
+        w.openSource(ui, dir.write("wide.csv", wide + "\r\n" + wide + "\r\n"));
+        QCOMPARE(w->model()->rowCount(), 1019);
+        QCOMPARE(w->lineupList()->count(), 1001);
+        w->toolStrip()->executeButton()->click();
+        QCOMPARE(read_file(temp()), wide + "\r\n" + wide + "\r\n");
     }
 
     void cellPicksShowTheirListOrAskForText_data() {
@@ -673,6 +694,7 @@ private slots:
         QTest::newRow("source gone") << "gone" << "Cannot open the source file";
         QTest::newRow("TEMP.TXT cannot be opened") << "folder" << "Cannot open the output file";
         QTest::newRow("numeric") << "numeric" << "Non-numeric field in numeric designated field (Anne)";
+        QTest::newRow("disk full") << "full" << "Error writing";
     }
     void runFailuresAreSaidAndTheWindowStaysUsable() {
         QFETCH(QString, what);
@@ -687,6 +709,8 @@ private slots:
             std::filesystem::create_directory(temp());
             ui.answers = {Button::Yes};
         }
+        if (what == QLatin1String("full"))
+            std::filesystem::create_symlink("/dev/full", temp()); // every write fails
         if (what == QLatin1String("numeric")) {
             w.click(0, SpecGridModel::Format);
             w.pick(w->formatList(), 9);
@@ -827,6 +851,8 @@ private slots:
         QCOMPARE(w.cell(1, SpecGridModel::Lineup), "A");
         QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
         QVERIFY(std::filesystem::exists(temp()));
+        QTest::keyClick(grid, Qt::Key_F1);
+        QCOMPARE(ui.helpTopics, std::vector<QString>{"Asciiform"});
     }
 };
 
