@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include "app/method_window.h"
 #include "app/support_window.h"
 #include "app/text_codec.h"
+#include "app/text_options.h"
 #include "app/ui_operations.h"
 #include "app/window_registry.h"
 #include "core/program.h"
@@ -96,6 +98,8 @@ void MainWindow::buildMenus() {
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
 
+    buildOptionsMenu();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* online = help->addAction(QStringLiteral("Online &Help"));
@@ -107,6 +111,43 @@ void MainWindow::buildMenus() {
     QAction* support = help->addAction(QStringLiteral("Technical &Support"));
     support->setObjectName(QStringLiteral("mnuSupport"));
     connect(support, &QAction::triggered, this, &MainWindow::showSupport);
+}
+
+void MainWindow::buildOptionsMenu() {
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    const TextChoice chosen = textChoice();
+    // One exclusive group of entries per setting; a pick is remembered at once.
+    auto addGroup = [this, options](const char* caption, const char* name,
+                                    std::initializer_list<std::pair<const char*, const char*>> entries,
+                                    int current, auto apply) {
+        QMenu* menu = options->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        auto* group = new QActionGroup(menu);
+        int value = 0;
+        for (const auto& [text, entryName] : entries) {
+            QAction* a = menu->addAction(QString::fromLatin1(text));
+            a->setObjectName(QString::fromLatin1(entryName));
+            a->setCheckable(true);
+            a->setChecked(value == current);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [apply, value] {
+                TextChoice c = textChoice();
+                apply(c, value);
+                setTextChoice(c);
+            });
+            ++value;
+        }
+    };
+    addGroup("Text &Encoding", "mnuEncoding",
+             {{"&Automatic", "mnuEncodingAuto"}, {"&UTF-8", "mnuEncodingUtf8"},
+              {"&Western (Windows-1252)", "mnuEncodingWestern"}},
+             static_cast<int>(chosen.encoding),
+             [](TextChoice& c, int v) { c.encoding = static_cast<EncodingChoice>(v); });
+    addGroup("&Line Ends", "mnuLineEnds",
+             {{"&Automatic", "mnuLineEndsAuto"}, {"&CR or CR LF", "mnuLineEndsCr"}, {"&LF", "mnuLineEndsLf"}},
+             static_cast<int>(chosen.line_ends),
+             [](TextChoice& c, int v) { c.line_ends = static_cast<LineEndsChoice>(v); });
 }
 
 QString MainWindow::helpTopic() const {

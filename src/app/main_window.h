@@ -38,6 +38,8 @@ protected:
 
 private:
     void buildMenus();
+    // Options: the text encoding and line ends every run reads its source by.
+    void buildOptionsMenu();
     void place(QMdiSubWindow* sub, QWidget* w);
 
     QMdiArea* area_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/text_codec.h"
+#include "app/text_options.h"
 #include "app/ui_operations.h"
 
 namespace tabrino {
@@ -188,6 +189,15 @@ void MethodWindow::build(bool utility) {
     row->addWidget(stop_);
     row->addWidget(close_);
     row->addStretch();
+    // The text the last run read its source by, in small print beside the counter.
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName(QStringLiteral("Textformat"));
+    QFont small = textLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    textLabel_->setFont(small);
+    textLabel_->setForegroundRole(QPalette::PlaceholderText);
+    textLabel_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    row->addWidget(textLabel_, 0, Qt::AlignBottom);
     if (spec_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
         auto* caption = label(n.counterLabel, n.counterCaption, this);
@@ -219,7 +229,7 @@ void MethodWindow::browseInto(QLineEdit* target, QString& remembered, bool mustE
 }
 
 JobFiles MethodWindow::files() const {
-    return JobFiles{pathFromQt(source_->text()), pathFromQt(destination_->text()), false};
+    return JobFiles{pathFromQt(source_->text()), pathFromQt(destination_->text()), false, textChoice()};
 }
 
 void MethodWindow::onExecute() {
@@ -236,6 +246,8 @@ JobResult MethodWindow::runJob(const JobPolicy& policy, JobMethod& method) {
     WindowJobHost host(*this);
     JobResult result = run_job(host, files(), policy, method);
     host.flush();
+    if (result.outcome != JobResult::Outcome::Refused)
+        textLabel_->setText(QString::fromStdString(result.text.describe()));
     running_ = false;
     execute_->setEnabled(true);
     emit jobFinished();

@@ -90,6 +90,8 @@ public:
     QPushButton* executeButton() const { return execute_; }
     QPushButton* stopButton() const { return stop_; }
     QPushButton* closeButton() const { return close_; }
+    // The encoding and line ends of the last run.
+    QLabel* textFormatLabel() const { return textLabel_; }
 
     bool isRunning() const { return running_; }
     // Set by Stop; cleared when Execute starts.
@@ -135,6 +137,7 @@ private:
     QLineEdit* source_ = nullptr;
     QLineEdit* destination_ = nullptr;
     QLabel* counter_ = nullptr;
+    QLabel* textLabel_ = nullptr;
     QPushButton* execute_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* close_ = nullptr;

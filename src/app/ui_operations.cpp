@@ -46,7 +46,7 @@ QString qtNameFilter(const QString& filter) {
 Button QtUiOperations::message(QWidget* parent, const Message& m) {
     QMessageBox box(parent);
     box.setWindowTitle(m.title.empty() ? toQt(kProgramTitle) : toQt(m.title));
-    box.setText(toQt(m.text));
+    box.setText(messageToQt(m.text));
     box.setTextFormat(Qt::PlainText);
     switch (m.icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

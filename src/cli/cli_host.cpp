@@ -7,6 +7,8 @@
 #include <map>
 #include <unistd.h>
 
+#include "core/case_table.h"
+
 namespace tabrino::cli {
 
 namespace {
@@ -27,6 +29,34 @@ void add_common_options(CLI::App& command, CommonOptions& options) {
     command.add_flag("--yes,-y", options.yes,
                      "Answer every question with its accepting button (Yes or OK)");
     command.add_flag("--quiet,-q", options.quiet, "No progress display");
+    command
+        .add_option("--encoding", options.encoding,
+                    "The source's encoding: auto (a byte-order mark, else UTF-8 when its first 64 KiB are "
+                    "UTF-8 with a multi-byte character, else western), utf-8, or western (the 8-bit "
+                    "Windows-1252 code page)")
+        ->check(CLI::IsMember({"auto", "utf-8", "western"}, CLI::ignore_case))
+        ->option_text("auto|utf-8|western (default auto)");
+    command
+        .add_option("--line-ends", options.line_ends,
+                    "Where the source's lines end: auto (lf when its first 64 KiB hold a line feed and no "
+                    "carriage return, else cr), cr (a CR, with an LF after it skipped) or lf")
+        ->check(CLI::IsMember({"auto", "cr", "lf"}, CLI::ignore_case))
+        ->option_text("auto|cr|lf (default auto)");
+}
+
+TextChoice CommonOptions::text() const {
+    TextChoice c;
+    const std::string e = to_lower(encoding);
+    c.encoding = e == "utf-8" ? EncodingChoice::Utf8 : e == "western" ? EncodingChoice::Western : EncodingChoice::Automatic;
+    const std::string l = to_lower(line_ends);
+    c.line_ends = l == "cr" ? LineEndsChoice::CR : l == "lf" ? LineEndsChoice::LF : LineEndsChoice::Automatic;
+    return c;
+}
+
+void CliHost::text_decided(const TextFormat& text) {
+    if (text.utf16())
+        print_message(std::string("The source is ") + (text.encoding == Encoding::Utf16LE ? "UTF-16LE" : "UTF-16BE") +
+                      " text; it is written as UTF-8 with a byte-order mark.");
 }
 
 CLI::App* add_method_command(CLI::App& app, const std::string& name, const std::string& description,
@@ -127,6 +157,7 @@ int exit_status(const JobResult& r) {
 int run_command(const CommonOptions& options, JobFiles files, const JobPolicy& policy,
                 JobMethod& method, bool hasCounter) {
     files.dash_is_standard_stream = true;
+    files.text = options.text();
     CliHost host(options);
     JobResult r = run_job(host, files, policy, method);
     host.finish(hasCounter);

@@ -11,9 +11,13 @@ namespace tabrino::cli {
 struct CommonOptions {
     bool yes = false;
     bool quiet = false;
+    std::string encoding = "auto";
+    std::string line_ends = "auto";
+    // --encoding and --line-ends as the engine takes them.
+    TextChoice text() const;
 };
 
-// Adds --yes and --quiet to a subcommand.
+// Adds --yes, --quiet, --encoding and --line-ends to a subcommand.
 void add_common_options(CLI::App& command, CommonOptions& options);
 
 // The command line's job host: messages on standard error, questions answered
@@ -34,6 +38,7 @@ public:
     void reset_stop() override {}
     void set_busy(bool) override {}
     void progress(std::uint64_t read, std::uint64_t total) override;
+    void text_decided(const TextFormat& text) override;
 
     // Ends the run's output: clears the progress line, prints "Counter: N".
     void finish(bool hasCounter);

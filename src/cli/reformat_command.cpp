@@ -9,10 +9,10 @@ namespace {
 
 // What Open ASCII file leaves in the grid: one row per field of the source's first
 // record, then the empty rows. False (with the message shown) when it cannot.
-bool sample_source(const std::string& source, std::vector<SpecRow>& rows) {
+bool sample_source(const std::string& source, TextChoice choice, std::vector<SpecRow>& rows) {
     std::vector<std::string> fields;
     std::string error;
-    if (sample_first_record(source, fields, error) != Sample::Ok) {
+    if (sample_first_record(source, fields, error, choice) != Sample::Ok) {
         print_message(error);
         return false;
     }
@@ -45,7 +45,8 @@ void setup(CLI::App& app, int& status) {
         request.source = args.source;
         request.output = args.output.empty() ? output_folder() + "TEMP.TXT" : args.output;
         request.locale = FormatLocale::from_system();
-        if (!sample_source(args.source, request.rows)) {
+        request.text = args.common.text();
+        if (!sample_source(args.source, request.text, request.rows)) {
             status = 1;
             return;
         }

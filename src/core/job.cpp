@@ -95,6 +95,18 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     if (policy.clear_counter_at_start)
         host.clear_count();
 
+    // The source's text is decided first, from its start: checks of typed text
+    // depend on it. Standard input is read into the reader that the run then uses.
+    std::optional<LineReader> stream_reader;
+    TextFormat text;
+    if (is_stream(files, files.source)) {
+        stream_reader.emplace(standard_input());
+        text = stream_reader->detect(files.text);
+    } else {
+        text = peek_text(files.source, files.text);
+    }
+    method.use_text(text);
+
     // 2-4. Name checks.
     if (auto refused = check_names(host, files, policy, method))
         return *refused;
@@ -131,10 +143,9 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     std::optional<FileHandle> dst;
     auto open_source = [&]() -> bool {
         std::string err;
-        if (is_stream(files, files.source))
-            src = standard_input();
-        else
-            src = open_for_reading(files.source, err);
+        if (stream_reader)
+            return true;
+        src = open_for_reading(files.source, err);
         if (src)
             return true;
         set_busy(false);
@@ -187,10 +198,18 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     if (!is_stream(files, files.source))
         total = file_length(files.source).value_or(0);
 
-    LineReader reader(std::move(*src));
+    LineReader reader = stream_reader ? std::move(*stream_reader) : LineReader(std::move(*src));
+    if (!stream_reader)
+        reader.use_format(text);
     RecordWriter writer = dst ? RecordWriter(std::move(*dst)) : RecordWriter(FileHandle{});
     JobContext ctx(host, policy, reader, writer);
     ctx.last_failure = last_failure;
+    ctx.text = text;
+    host.text_decided(text);
+    // A source that began with a byte-order mark gives its destination one, at
+    // its start only: text appended to a file goes on without a mark.
+    if (text.bom && !had_data)
+        writer.write(kUtf8Bom);
 
     // 8. Record loop.
     JobResult result;
@@ -258,6 +277,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
 
     // 10. Final error report.
     result.count = count;
+    result.text = text;
     if (!ctx.last_failure.empty()) {
         result.failure = ctx.last_failure;
         host.ask(Message{ctx.last_failure, Buttons::Ok, policy.report_icon, {}, MessageKind::Notice});

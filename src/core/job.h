@@ -35,6 +35,8 @@ public:
     virtual void set_busy(bool on) = 0;
     // Bytes of the source read so far and its length (0 when unknown).
     virtual void progress(std::uint64_t /*read*/, std::uint64_t /*total*/) {}
+    // The text of the source, once the run has opened it.
+    virtual void text_decided(const TextFormat& /*text*/) {}
 
 protected:
     ~JobHost() = default;
@@ -45,6 +47,8 @@ struct JobFiles {
     std::string destination;
     // "-" names standard input or output (the command line only).
     bool dash_is_standard_stream = false;
+    // The encoding and line ends the user chose; Automatic looks at the source.
+    TextChoice text{};
 };
 
 // Where a window departs from the frame, as data.
@@ -101,6 +105,9 @@ enum class Step {
 
 class JobMethod {
 public:
+    // The source's text, decided before any check: a method that takes typed text
+    // or counts characters prepares for it here.
+    virtual void use_text(const TextFormat& /*text*/) {}
     // The method's own checks; each shows its message through the host and
     // returns false to end the job before anything is opened.
     virtual bool check(JobHost& /*host*/) { return true; }
@@ -133,6 +140,8 @@ public:
     const JobPolicy& policy;
     LineReader& source;
     RecordWriter& destination;
+    // The source's text; records are written in it (UTF-16 as UTF-8).
+    TextFormat text{};
     // Reused between records so that splitting allocates nothing in steady state.
     FieldSplitter splitter;
     std::vector<Field> fields;
@@ -173,6 +182,8 @@ struct JobResult {
     std::uint64_t count = 0;
     // The description shown by the final report, empty when none was shown.
     std::string failure;
+    // The text the run read its source by.
+    TextFormat text{};
 };
 
 // The Execute sequence every method window shares: checks, destination policy,

@@ -19,6 +19,23 @@ LineReader LineReader::from_text(std::string_view text) {
     return r;
 }
 
+bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
+    for (;;) {
+        ssize_t n = ::read(file_.fd(), to, room);
+        if (n > 0) {
+            got = static_cast<std::size_t>(n);
+            raw_read_ += got;
+            return true;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        error_ = "Error reading the source file: " + system_error_text(errno) + ".";
+        return false;
+    }
+}
+
 bool LineReader::fill() {
     if (eof_)
         return false;
@@ -30,21 +47,77 @@ bool LineReader::fill() {
     }
     if (end_ == buf_.size())
         buf_.resize(buf_.size() * 2);
-    for (;;) {
-        ssize_t n = ::read(file_.fd(), buf_.data() + end_, buf_.size() - end_);
-        if (n > 0) {
-            end_ += static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n == 0) {
-            eof_ = true;
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        error_ = "Error reading the source file: " + system_error_text(errno) + ".";
+    if (utf16_)
+        return fill_utf16();
+    std::size_t got = 0;
+    if (!read_raw(buf_.data() + end_, buf_.size() - end_, got)) {
         eof_ = true;
         return false;
+    }
+    end_ += got;
+    return true;
+}
+
+bool LineReader::fill_utf16() {
+    // Decoded text is at most one and a half times the bytes read, plus what the
+    // decoder held back.
+    const std::size_t chunk = std::max<std::size_t>(16, (buf_.size() - end_) / 2);
+    raw_.resize(chunk);
+    for (;;) {
+        std::size_t got = 0;
+        decoded_.clear();
+        if (!read_raw(raw_.data(), raw_.size(), got)) {
+            decoder_.finish(decoded_);
+            eof_ = true;
+        } else {
+            decoder_.decode(std::string_view(raw_.data(), got), decoded_);
+        }
+        if (buf_.size() - end_ < decoded_.size())
+            buf_.resize(end_ + decoded_.size());
+        std::memcpy(buf_.data() + end_, decoded_.data(), decoded_.size());
+        end_ += decoded_.size();
+        if (!decoded_.empty())
+            return true;
+        if (eof_)
+            return false;
+    }
+}
+
+const TextFormat& LineReader::detect(TextChoice choice) {
+    // Gather the start without consuming it.
+    while (end_ - begin_ < kDetectionBytes && !eof_) {
+        if (end_ == buf_.size() && begin_ == 0 && buf_.size() < kDetectionBytes)
+            buf_.resize(kDetectionBytes);
+        if (!fill())
+            break;
+    }
+    const std::size_t have = std::min(end_ - begin_, kDetectionBytes);
+    use_format(detect_text(std::string_view(buf_.data() + begin_, have), choice));
+    return format_;
+}
+
+void LineReader::use_format(const TextFormat& format) {
+    format_ = format;
+    lf_ = format.line_ends == LineEnds::LF;
+    if (format.bom) {
+        // The mark is not text; it may be buffered already or still to come.
+        while (end_ - begin_ < format.bom_size() && fill()) {
+        }
+        begin_ += std::min(end_ - begin_, format.bom_size());
+        consumed_ += format.bom_size();
+    }
+    if (format.utf16()) {
+        // Whatever was read raw is decoded first.
+        decoder_ = Utf16Decoder(format.encoding == Encoding::Utf16BE);
+        decoded_.clear();
+        decoder_.decode(std::string_view(buf_.data() + begin_, end_ - begin_), decoded_);
+        if (eof_)
+            decoder_.finish(decoded_);
+        buf_.assign(std::max(buf_.size(), decoded_.size() + 16), '\0');
+        std::memcpy(buf_.data(), decoded_.data(), decoded_.size());
+        begin_ = 0;
+        end_ = decoded_.size();
+        utf16_ = true;
     }
 }
 
@@ -64,7 +137,7 @@ bool LineReader::at_end_slow() {
     }
 }
 
-bool LineReader::next_line(std::string_view& line) {
+bool LineReader::next_cr_line(std::string_view& line) {
     if (at_end())
         return false;
     std::size_t scanned = begin_;
@@ -89,6 +162,81 @@ bool LineReader::next_line(std::string_view& line) {
         }
         scanned = begin_ + offset;
     }
+}
+
+bool LineReader::next_lf_line(std::string_view& line) {
+    if (at_end())
+        return false;
+    std::size_t scanned = begin_;
+    for (;;) {
+        const char* base = buf_.data();
+        const void* lf = std::memchr(base + scanned, '\n', end_ - scanned);
+        if (lf != nullptr) {
+            auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+            const bool crlf = at > begin_ && base[at - 1] == '\r';
+            line = std::string_view(base + begin_, at - begin_ - (crlf ? 1 : 0));
+            line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
+            consumed_ += at + 1 - begin_;
+            begin_ = at + 1;
+            return true;
+        }
+        std::size_t offset = end_ - begin_;
+        if (!fill()) {
+            line = std::string_view(buf_.data() + begin_, end_ - begin_);
+            line_end_ = {};
+            consumed_ += end_ - begin_;
+            begin_ = end_;
+            return true;
+        }
+        scanned = begin_ + offset;
+    }
+}
+
+bool LineReader::next_chars(std::size_t n, std::string_view& bytes) {
+    skip_lf_ = false;
+    if (begin_ == end_ && !fill())
+        return false;
+    std::size_t have = 0; // bytes of whole characters taken, from begin_
+    std::size_t count = 0;
+    for (;;) {
+        const char* start = buf_.data() + begin_;
+        const char* p = start + have;
+        const char* end = buf_.data() + end_;
+        while (count < n && p < end) {
+            // A sequence that may go on in bytes not read yet waits for them.
+            if (static_cast<unsigned char>(*p) >= 0x80 && end - p < 4 && !eof_)
+                break;
+            p += utf8_char_size(p, end);
+            ++count;
+        }
+        have = static_cast<std::size_t>(p - start);
+        if (count == n || (eof_ && p == end))
+            break;
+        // More bytes are needed; at the end of the source the walk goes on
+        // without waiting for them. Offsets from begin_ survive the refill.
+        fill();
+    }
+    bytes = std::string_view(buf_.data() + begin_, have);
+    begin_ += have;
+    consumed_ += have;
+    return true;
+}
+
+TextFormat peek_text(const std::string& path, TextChoice choice) {
+    std::string error;
+    auto file = open_for_reading(path, error);
+    std::string head(kDetectionBytes, '\0');
+    std::size_t got = 0;
+    while (file && got < head.size()) {
+        ssize_t n = ::pread(file->fd(), head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return detect_text(head, choice);
 }
 
 bool LineReader::next_bytes_slow(std::size_t n, std::string_view& bytes) {

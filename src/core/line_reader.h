@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/text_format.h"
 
 namespace tabrino {
 
 // Reads text lines by the CR rule: a line runs up to the next CR, which is not
 // part of it; an LF directly after that CR is skipped; an LF anywhere else is
 // data; the last line counts even without a line end; an empty file has no lines.
+// A text read by LF line ends runs up to the next LF instead, a CR just before it
+// belonging to the line end. A byte-order mark is not text; UTF-16 is read as
+// UTF-8.
 //
 // Lines are handed out as views into one reused buffer, valid until the next read.
 // The buffer grows only for a line longer than itself.
@@ -24,6 +28,13 @@ public:
     // Reads from memory; for tests and for callers that already hold the text.
     static LineReader from_text(std::string_view text);
 
+    // Looks at the start of the source (nothing is consumed), decides its text by
+    // it and the choice, and reads by that text from then on. Before the first read.
+    const TextFormat& detect(TextChoice choice = {});
+    // Reads by a text decided elsewhere. Before the first read.
+    void use_format(const TextFormat& format);
+    const TextFormat& format() const { return format_; }
+
     // True when no further line (or byte) can be read. Inline for the common
     // case of buffered bytes: the record loop asks once per record.
     bool at_end() {
@@ -32,7 +43,14 @@ public:
         return at_end_slow();
     }
     // The next line, or false at the end of the source.
-    bool next_line(std::string_view& line);
+    bool next_line(std::string_view& line) {
+        if (lf_)
+            return next_lf_line(line);
+        return next_cr_line(line);
+    }
+    // What ended the line just read, for joining it with the next: CR LF by the
+    // CR rule; by LF line ends the LF or CR LF that stood there.
+    std::string_view line_end() const { return line_end_; }
     // Up to n raw bytes, ignoring line ends; fewer only at the end. False at the end.
     bool next_bytes(std::size_t n, std::string_view& bytes) {
         // Byte reads never skip an LF: only a line read makes one pending.
@@ -45,9 +63,13 @@ public:
         }
         return next_bytes_slow(n, bytes);
     }
+    // Up to n characters of UTF-8 text (a byte that is not part of a sequence
+    // counts as one), never cutting a sequence; fewer only at the end.
+    bool next_chars(std::size_t n, std::string_view& bytes);
 
-    // Bytes taken from the source so far, for progress displays.
-    std::uint64_t position() const { return consumed_; }
+    // Bytes taken from the source so far, for progress displays (for UTF-16, the
+    // bytes read from the file).
+    std::uint64_t position() const { return utf16_ ? raw_read_ : consumed_; }
     // The description of a read failure, empty when none happened. A failed read
     // ends the source, so a run cannot spin on a broken file.
     const std::string& error() const { return error_; }
@@ -55,10 +77,15 @@ public:
 
 private:
     LineReader() = default;
+    bool next_cr_line(std::string_view& line);
+    bool next_lf_line(std::string_view& line);
     bool at_end_slow();
     bool next_bytes_slow(std::size_t n, std::string_view& bytes);
     // Makes more bytes available after begin_; false when the source has none.
     bool fill();
+    // Reads raw bytes of the file after end_; false at its end or on a failure.
+    bool read_raw(char* to, std::size_t room, std::size_t& got);
+    bool fill_utf16();
 
     FileHandle file_;
     std::vector<char> buf_;
@@ -69,12 +96,18 @@ private:
     std::uint64_t consumed_ = 0;
     std::string error_;
     bool in_memory_ = false;
+    TextFormat format_;
+    bool lf_ = false;
+    std::string_view line_end_ = "\r\n";
+    // UTF-16: raw bytes read, the decoder, and what it made of the last read.
+    bool utf16_ = false;
+    std::uint64_t raw_read_ = 0;
+    std::vector<char> raw_;
+    std::string decoded_;
+    Utf16Decoder decoder_{false};
 };
 
-// True when a text's start was written with LF line ends: it holds a line feed
-// and no carriage return.
-inline bool lf_only_line_ends(std::string_view head) {
-    return head.find('\r') == std::string_view::npos && head.find('\n') != std::string_view::npos;
-}
+// The text of a file, from its start; the choice's defaults when it cannot be read.
+TextFormat peek_text(const std::string& path, TextChoice choice = {});
 
 } // namespace tabrino

@@ -98,15 +98,18 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
                     joined_.assign(text);
                     owned = true;
                 }
+                // The line end that stood there joins the lines: CR LF by the CR
+                // rule, the LF or CR LF read by LF line ends.
+                const std::string_view line_end = source.line_end();
                 std::string_view next;
                 if (!source.next_line(next)) {
                     record_ = joined_;
                     return SplitResult::OpenQuotedField;
                 }
-                // The joined CR LF cannot form a quote-comma pair with what precedes
+                // The joined line end cannot form a quote-comma pair with what precedes
                 // it, so the search resumes at the old end (keeps long fields linear).
                 search_from = joined_.size() > 0 ? joined_.size() - 1 : 0;
-                joined_.append("\r\n");
+                joined_.append(line_end);
                 joined_.append(next);
                 text = joined_;
             }

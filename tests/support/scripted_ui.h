@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "app/text_codec.h"
 #include "app/ui_operations.h"
 
 namespace tabrino::testing {
@@ -14,7 +16,11 @@ namespace tabrino::testing {
 // from a script, dialogs return scripted names, no modal loop ever runs.
 class ScriptedUi final : public UiOperations {
 public:
-    ScriptedUi() { setUi(this); }
+    // Settings go to a test folder, never the user's.
+    ScriptedUi() {
+        QStandardPaths::setTestModeEnabled(true);
+        setUi(this);
+    }
     ~ScriptedUi() override { setUi(nullptr); }
 
     Button message(QWidget*, const Message& m) override {
@@ -67,7 +73,7 @@ public:
     std::vector<QString> texts() const {
         std::vector<QString> t;
         for (const auto& m : asked)
-            t.push_back(QString::fromLatin1(m.text.data(), static_cast<qsizetype>(m.text.size())));
+            t.push_back(messageToQt(m.text));
         return t;
     }
 

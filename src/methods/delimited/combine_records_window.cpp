@@ -32,7 +32,7 @@ CombineRecordsWindow::CombineRecordsWindow(QWidget* parent) : MethodWindow(combi
     sizes_->setEditable(true);
     sizes_->setInsertPolicy(QComboBox::NoInsert);
     connect(sizes_, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { groupSize_ = group_size_of(fromQt(text)); });
+            [this](const QString& text) { groupSize_ = group_size_of(typedText(text)); });
     for (int n = 1; n <= 25; ++n)
         sizes_->addItem(QString::number(n));
     sizes_->setCurrentIndex(0);

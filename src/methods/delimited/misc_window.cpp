@@ -29,7 +29,7 @@ MiscWindow::MiscWindow(QWidget* parent)
 }
 
 void MiscWindow::execute() {
-    MiscToCommaJob job(fromQt(delimiters_->currentText()));
+    MiscToCommaJob job(typedText(delimiters_->currentText()));
     runJob(misc_to_comma_policy(), job);
 }
 

@@ -232,7 +232,7 @@ bool BuilderWindow::writeTo(const QString& path) {
     if (!ok) {
         const QString description =
             QStringLiteral("Cannot save the file \"%1\": %2.").arg(path, f.errorString());
-        ui().message(this, notice(fromQt(description)));
+        ui().message(this, notice(typedText(description)));
     }
     return ok;
 }

@@ -120,6 +120,8 @@ std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& ta
         return std::string(text::kSpecNotValid);
     // The reader owns the file and closes it when it goes out of scope.
     LineReader reader(std::move(*file), 64 * 1024);
+    // Spec files written with LF line ends, or with a byte-order mark, read as such.
+    reader.detect();
     std::string_view line;
     std::size_t n = 0;
     while (reader.next_line(line)) {

@@ -207,7 +207,7 @@ JobResult ReformatSession::run(JobHost& host, const ReformatRequest& request, Re
                                    Icon::Question, std::string(text::kStopTitle),
                                    MessageKind::StopQuestion};
 
-    JobResult r = run_job(host, JobFiles{request.source, request.output, false}, policy, job);
+    JobResult r = run_job(host, JobFiles{request.source, request.output, false, request.text}, policy, job);
     using Outcome = JobResult::Outcome;
     if (view != nullptr && r.outcome != Outcome::Refused) {
         view->show_stop_button(false);

@@ -40,6 +40,8 @@ struct ReformatRequest {
     // The grid's data rows as they stand when Execute is pressed.
     std::vector<SpecRow> rows;
     FormatLocale locale;
+    // The source's encoding and line ends as the user chose them.
+    TextChoice text{};
 };
 
 // The question before appending to a non-empty output and the message at the end;

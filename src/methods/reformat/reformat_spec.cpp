@@ -56,7 +56,7 @@ std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record) 
 }
 
 Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
-                           std::string& error) {
+                           std::string& error, TextChoice choice, TextFormat* text) {
     std::string why;
     auto file = open_for_reading(source, why);
     if (!file) {
@@ -64,6 +64,9 @@ Sample sample_first_record(const std::string& source, std::vector<std::string>& 
         return Sample::CannotOpen;
     }
     LineReader reader(std::move(*file), 64 * 1024);
+    const TextFormat& format = reader.detect(choice);
+    if (text != nullptr)
+        *text = format;
     std::string_view line;
     if (!reader.next_line(line)) {
         error = reader.error().empty() ? "The source file \"" + source + "\" is empty."
@@ -97,6 +100,7 @@ std::vector<std::string> format_catalogue(const std::vector<std::string>& folder
         if (!file)
             continue;
         LineReader reader(std::move(*file), 64 * 1024);
+        reader.detect();
         std::string_view line;
         while (reader.next_line(line))
             list.emplace_back(line);

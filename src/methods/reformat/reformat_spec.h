@@ -50,8 +50,9 @@ enum class Sample {
     Unread,     // it opened, but holds no line, fails to read, or leaves a quoted field open
 };
 // Anything but Ok leaves `fields` as they were and describes the failure in `error`.
+// The source's text is decided by its start and the choice, and given in `text`.
 Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
-                           std::string& error);
+                           std::string& error, TextChoice choice = {}, TextFormat* text = nullptr);
 
 // The fields of one source record. Entries past the last field read as empty and
 // quoted, so a missing field never counts as an unquoted one.

@@ -420,7 +420,7 @@ std::optional<std::string> ReformatWindow::typedCell(const QString& typed) {
         if (c.unicode() > 0xFF) {
             // The box shows 8-bit text, so the character is named by its number.
             const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-            ui().message(this, notice("The character " + fromQt(code) +
+            ui().message(this, notice("The character " + code.toStdString() +
                                       " cannot be stored: the file's 8-bit code page has no such "
                                       "character. Nothing was changed."));
             return std::nullopt;
@@ -431,7 +431,7 @@ std::optional<std::string> ReformatWindow::typedCell(const QString& typed) {
             return std::nullopt;
         }
     }
-    return fromQt(typed);
+    return encodeText(typed, Encoding::Western);
 }
 
 void ReformatWindow::cellPick(const QModelIndex& index) {

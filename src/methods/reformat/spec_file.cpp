@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "core/files.h"
 #include "core/line_reader.h"
@@ -10,78 +9,18 @@
 
 namespace tabrino {
 
-namespace {
-
-constexpr std::size_t kSpecBuffer = 64 * 1024;
-
-// The lines of a spec file by the CR rule, or by line feeds for a file written
-// with LF line ends (a CR before the LF then belongs to the line end).
-class SpecLines {
-public:
-    SpecLines(FileHandle file, bool lf) : reader_(std::move(file), kSpecBuffer), lf_(lf) {}
-
-    bool next(std::string_view& line) {
-        if (!lf_)
-            return reader_.next_line(line);
-        for (;;) {
-            std::size_t nl = carry_.find('\n', scanned_);
-            if (nl != std::string::npos) {
-                line = std::string_view(carry_).substr(begin_, nl - begin_);
-                if (!line.empty() && line.back() == '\r')
-                    line.remove_suffix(1);
-                begin_ = scanned_ = nl + 1;
-                return true;
-            }
-            carry_.erase(0, begin_);
-            begin_ = 0;
-            scanned_ = carry_.size();
-            std::string_view chunk;
-            if (!reader_.next_bytes(kSpecBuffer, chunk)) {
-                if (carry_.empty())
-                    return false;
-                // The last line needs no line end.
-                last_.swap(carry_);
-                carry_.clear();
-                scanned_ = 0;
-                line = last_;
-                return true;
-            }
-            carry_.append(chunk);
-        }
-    }
-    const std::string& error() const { return reader_.error(); }
-
-private:
-    LineReader reader_;
-    bool lf_;
-    std::string carry_, last_;
-    std::size_t begin_ = 0, scanned_ = 0;
-};
-
-// The start of the file decides its line ends; a file that cannot be looked at
-// that way (not seekable) keeps the CR rule.
-bool written_with_lf(const FileHandle& file) {
-    std::string head(kSpecBuffer, '\0');
-    ssize_t n = ::pread(file.fd(), head.data(), head.size(), 0);
-    if (n <= 0)
-        return false;
-    head.resize(static_cast<std::size_t>(n));
-    return lf_only_line_ends(head);
-}
-
-} // namespace
-
 SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
                             SpecFileBeyond* beyond) {
     std::string error;
     auto file = open_for_reading(path, error);
     if (!file)
         return SpecFileRead::Unreadable;
-    const bool lf = written_with_lf(*file);
-    SpecLines lines(std::move(*file), lf);
+    LineReader lines(std::move(*file), 64 * 1024);
+    // Spec files written with LF line ends, or with a byte-order mark, read as such.
+    lines.detect();
     std::string_view line;
     std::size_t k = 0;
-    while (lines.next(line)) {
+    while (lines.next_line(line)) {
         if (k == rows.size()) {
             // Counted to the end, so the window can say what the grid could not hold.
             if (beyond != nullptr) {
@@ -89,7 +28,7 @@ SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
                     ++beyond->lines;
                     if (line.find_first_not_of('\t') != std::string_view::npos)
                         ++beyond->filled_lines;
-                } while (lines.next(line));
+                } while (lines.next_line(line));
             }
             return SpecFileRead::TooLong;
         }

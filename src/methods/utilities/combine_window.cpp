@@ -38,7 +38,7 @@ private:
 
 // Paths are shown upper-cased as the user reads them, not byte by byte.
 std::string shownUpper(const std::string& path) {
-    return fromQt(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())).toUpper());
+    return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())).toUpper().toLocal8Bit().toStdString();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ CombineWindow::CombineWindow(QWidget* parent) : QWidget(parent) {
     addHelpMenu(menu, this);
     outer->setMenuBar(menu);
 
-    instructions_ = new QLabel(toQt(combine_instructions(shownUpper(program().program_folder))), this);
+    instructions_ = new QLabel(messageToQt(combine_instructions(shownUpper(program().program_folder))), this);
     instructions_->setObjectName(QStringLiteral("Label1"));
     instructions_->setWordWrap(true);
     instructions_->setMinimumWidth(420);

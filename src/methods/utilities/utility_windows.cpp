@@ -78,7 +78,7 @@ bool SplitWindow::eventFilter(QObject* watched, QEvent* event) {
 QWidget* SplitWindow::boxFor(Box b) const { return b == Box::Third ? length_ : MethodWindow::boxFor(b); }
 
 void SplitWindow::execute() {
-    SplitFileJob job(fromQt(length_->text()));
+    SplitFileJob job(typedText(length_->text()));
     runJob(split_file_policy(), job);
 }
 
@@ -101,7 +101,7 @@ QWidget* SubstitutionWindow::boxFor(Box b) const {
 }
 
 void SubstitutionWindow::execute() {
-    SubstituteJob job(fromQt(from_->text()), fromQt(to_->text()));
+    SubstituteJob job(typedText(from_->text()), typedText(to_->text()));
     runJob(substitute_policy(), job);
 }
 
@@ -117,7 +117,7 @@ WrapWindow::WrapWindow(QWidget* parent)
 QWidget* WrapWindow::boxFor(Box b) const { return b == Box::Third ? width_ : MethodWindow::boxFor(b); }
 
 void WrapWindow::execute() {
-    WrapTextJob job(fromQt(width_->text()));
+    WrapTextJob job(typedText(width_->text()));
     runJob(wrap_text_policy(), job);
 }
 
