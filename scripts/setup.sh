@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libcli11-dev
+  libcli11-dev libutf8proc-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
 )
