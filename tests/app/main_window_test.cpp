@@ -9,9 +9,13 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/method_window.h"
+#include "app/text_codec.h"
+#include "app/text_options.h"
 #include "app/support_window.h"
 #include "core/program.h"
 #include "support/scripted_ui.h"
+#include "support/temp_files.h"
 
 using namespace tabrino;
 
@@ -116,6 +120,55 @@ private slots:
         tab->findChild<QAction*>(QStringLiteral("mnuOnlineHelp"))->trigger();
         QTest::keyClick(tab->findChild<QLineEdit*>(QStringLiteral("Sourcebox")), Qt::Key_F1);
         QCOMPARE(ui.helpTopics, (std::vector<QString>{"Tabform", "Tabform"}));
+    }
+
+    void optionsChooseTheTextOfEveryRunAndAreRemembered() {
+        testing::ScriptedUi ui;
+        setTextChoice({});
+        {
+            MainWindow w;
+            QStringList menus;
+            for (QAction* m : w.menuBar()->actions())
+                menus << m->text();
+            QCOMPARE(menus, (QStringList{"&Methods", "&Options", "&Help"}));
+            auto captions = [&](const char* name) {
+                QStringList c;
+                for (QAction* a : w.findChild<QMenu*>(QString::fromLatin1(name))->actions())
+                    c << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+                return c;
+            };
+            QCOMPARE(captions("mnuEncoding"), (QStringList{"&Automatic *", "&UTF-8", "&Western (Windows-1252)"}));
+            QCOMPARE(captions("mnuLineEnds"), (QStringList{"&Automatic *", "&CR or CR LF", "&LF"}));
+            w.findChild<QAction*>(QStringLiteral("mnuEncodingWestern"))->trigger();
+            w.findChild<QAction*>(QStringLiteral("mnuLineEndsLf"))->trigger();
+            QCOMPARE(textChoice(), (TextChoice{EncodingChoice::Western, LineEndsChoice::LF}));
+        }
+        // A new start shows the choice remembered, and the windows' runs use it.
+        MainWindow again;
+        again.show();
+        QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuLineEndsLf"))->isChecked());
+        testing::TempDir dir;
+        again.findChild<QAction*>(QStringLiteral("mnuTabconversion"))->trigger();
+        auto* tab = again.findChild<MethodWindow*>(QStringLiteral("Tabform"));
+        tab->sourceBox()->setText(QString::fromStdString(dir.write("in.txt", "a\tb\r\nc\n")));
+        tab->destinationBox()->setText(QString::fromStdString(dir.path("out.csv")));
+        tab->executeButton()->click();
+        QCOMPARE(testing::read_file(dir.path("out.csv")), std::string("\"a\",\"b\"\r\n\"c\"\r\n"));
+        QCOMPARE(tab->textFormatLabel()->text(), QStringLiteral("Western (Windows-1252), LF line ends"));
+        setTextChoice({});
+    }
+
+    void screenTextAndFileBytes() {
+        // Western through the whole Windows-1252 table; UTF-8 as UTF-8.
+        QCOMPARE(toQt("\x80\x96\xE9\x81"), QStringLiteral("\u20AC\u2013\u00E9\u0081"));
+        QCOMPARE(toQt("caf\xC3\xA9 \xE9", Encoding::Utf8), QStringLiteral("caf\u00E9 \u00E9"));
+        QCOMPARE(encodeText(QStringLiteral("\u2013\u20AC"), Encoding::Western), std::optional<std::string>("\x96\x80"));
+        QChar refused;
+        QCOMPARE(encodeText(QStringLiteral("a\u2192"), Encoding::Western, &refused), std::optional<std::string>());
+        QCOMPARE(refused, QChar(0x2192));
+        QCOMPARE(encodeText(QStringLiteral("a\u2192"), Encoding::Utf8), std::optional<std::string>("a\xE2\x86\x92"));
+        QCOMPARE(messageToQt("/home/\xC3\xA9/x: caf\xE9"), QStringLiteral("/home/\u00C3\u00A9/x: caf\u00E9"));
+        QCOMPARE(messageToQt("/home/\xC3\xA9"), QStringLiteral("/home/\u00E9"));
     }
 };
 
