@@ -9,7 +9,14 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStyle>
 
+#include "app/help_window.h"
 #include "app/method_window.h"
 #include "app/support_window.h"
 #include "app/text_codec.h"
@@ -52,13 +59,26 @@ MainWindow* g_current = nullptr;
 
 MainWindow* MainWindow::current() { return g_current; }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tabrino-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     if (g_current == this)
         g_current = nullptr;
 }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     g_current = this;
+    // The program's own icon, for every window and the task bar.
+    QApplication::setWindowIcon(programIcon());
+    setAcceptDrops(true);
+    // A menu key pressed in a method window opens that window's own menu.
+    qApp->installEventFilter(this);
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(toQt(program().application_name));
     area_ = new QMdiArea(this);
@@ -99,6 +119,7 @@ void MainWindow::buildMenus() {
     connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
 
     buildOptionsMenu();
+    buildWindowMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -148,6 +169,95 @@ void MainWindow::buildOptionsMenu() {
              {{"&Automatic", "mnuLineEndsAuto"}, {"&CR or CR LF", "mnuLineEndsCr"}, {"&LF", "mnuLineEndsLf"}},
              static_cast<int>(chosen.line_ends),
              [](TextChoice& c, int v) { c.line_ends = static_cast<LineEndsChoice>(v); });
+}
+
+void MainWindow::buildWindowMenu() {
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    window->setObjectName(QStringLiteral("mnuWindow"));
+    // Rebuilt each time it opens, so that it lists the windows open now.
+    connect(window, &QMenu::aboutToShow, this, [this, window] { fillWindowMenu(window); });
+    fillWindowMenu(window);
+}
+
+void MainWindow::fillWindowMenu(QMenu* menu) {
+    menu->clear();
+    auto add = [this, menu](const char* caption, const char* name, auto slot, QKeySequence keys = {}) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, area_, slot);
+        return a;
+    };
+    add("&Cascade", "mnuCascade", &QMdiArea::cascadeSubWindows);
+    add("&Tile", "mnuTile", &QMdiArea::tileSubWindows);
+    add("&Next", "mnuNext", &QMdiArea::activateNextSubWindow, QKeySequence(Qt::CTRL | Qt::Key_F6));
+    add("&Previous", "mnuPrevious", &QMdiArea::activatePreviousSubWindow,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
+    const QList<QMdiSubWindow*> windows = area_->subWindowList();
+    if (!windows.isEmpty())
+        menu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* sub : windows) {
+        QString caption = sub->widget()->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = menu->addAction(++n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : caption);
+        a->setCheckable(true);
+        a->setChecked(sub == area_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                area_->setActiveSubWindow(sub);
+        });
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::AltModifier || key->key() < Qt::Key_0 || key->key() > Qt::Key_Z)
+        return QMainWindow::eventFilter(watched, event);
+    // A method window's own menu bar wins over the main window's for the access
+    // keys they share (both have "&Help").
+    QWidget* focus = QApplication::focusWidget();
+    QMdiSubWindow* sub = area_->activeSubWindow();
+    if (focus == nullptr || sub == nullptr || !sub->isAncestorOf(focus))
+        return QMainWindow::eventFilter(watched, event);
+    auto* bar = sub->widget()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar == nullptr)
+        return QMainWindow::eventFilter(watched, event);
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key->key())));
+    for (QAction* a : bar->actions()) {
+        if (a->menu() == nullptr || QKeySequence::mnemonic(a->text()) != pressed)
+            continue;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the key comes as a key press, not as the main window's shortcut
+            return true;
+        }
+        a->menu()->popup(bar->mapToGlobal(bar->actionGeometry(a).bottomLeft()));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && event->mimeData()->urls().front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    // A file dropped on the main window goes to the source box of the window
+    // whose source box has the focus.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QWidget* focus = QApplication::focusWidget();
+    if (urls.isEmpty() || !urls.front().isLocalFile() || focus == nullptr)
+        return;
+    const QString name = focus->objectName();
+    if (name != QLatin1String("Sourcebox") && name != QLatin1String("Text1_0"))
+        return;
+    if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+        box->setText(QDir::toNativeSeparators(urls.front().toLocalFile()));
+        event->acceptProposedAction();
+    }
 }
 
 QString MainWindow::helpTopic() const {
@@ -238,6 +348,18 @@ void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
     }
     // Never out of reach, whatever the screen.
     sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
+    // A window never hides another completely: one that would open on the spot of
+    // an open one moves down and right by a title bar.
+    const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QMdiSubWindow* other : area_->subWindowList()) {
+            if (other != sub && other->pos() == sub->pos()) {
+                sub->move(sub->pos() + QPoint(step, step));
+                moved = true;
+            }
+        }
+    }
 }
 
 void MainWindow::showTechInfo() {
@@ -251,6 +373,10 @@ void MainWindow::showSupport() { showWindow(QStringLiteral("Support")); }
 void MainWindow::exitProgram() { endProgramNow(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Help goes with the program; the reformatting window keeps it running.
+    if (openWindow(QStringLiteral("Asciiform")) == nullptr)
+        if (QWidget* help = HelpWindow::instance())
+            help->close();
     area_->closeAllSubWindows();
     if (!area_->subWindowList().isEmpty()) {
         // A window is finishing its job (it stops after the record in hand);

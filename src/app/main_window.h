@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
 
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 
 namespace tabrino {
+
+// The program's icon, in every size it is drawn in.
+QIcon programIcon();
 
 // MDIForm1: the frame that holds the method windows and whose menu opens them.
 class MainWindow : public QMainWindow {
@@ -35,9 +40,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
+    // Window: arrange and pick the open method windows.
+    void buildWindowMenu();
+    void fillWindowMenu(QMenu* menu);
     // Options: the text encoding and line ends every run reads its source by.
     void buildOptionsMenu();
     void place(QMdiSubWindow* sub, QWidget* w);

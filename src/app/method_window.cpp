@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,10 +46,21 @@ void WindowJobHost::clear_count() {
         window_.counter_->clear();
 }
 
+void WindowJobHost::progress(std::uint64_t read, std::uint64_t total) {
+    if (total > 0)
+        pendingProgress_ = static_cast<int>(std::min<std::uint64_t>(read, total) * 1000 / total);
+}
+
 void WindowJobHost::flush() {
     if (pending_ && window_.counter_ != nullptr)
         window_.counter_->setText(QString::number(*pending_));
     pending_.reset();
+    // The bar moves at the moments the counter does.
+    if (pendingProgress_) {
+        window_.progress_->setValue(*pendingProgress_);
+        window_.progress_->show();
+    }
+    pendingProgress_.reset();
 }
 
 void WindowJobHost::yield() {
@@ -198,6 +210,16 @@ void MethodWindow::build(bool utility) {
     textLabel_->setForegroundRole(QPalette::PlaceholderText);
     textLabel_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     row->addWidget(textLabel_, 0, Qt::AlignBottom);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("Progressbar"));
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(140, 10);
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
+    progress_->hide();
+    row->addWidget(progress_, 0, Qt::AlignBottom);
     if (spec_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
         auto* caption = label(n.counterLabel, n.counterCaption, this);
@@ -246,6 +268,7 @@ JobResult MethodWindow::runJob(const JobPolicy& policy, JobMethod& method) {
     WindowJobHost host(*this);
     JobResult result = run_job(host, files(), policy, method);
     host.flush();
+    progress_->hide();
     if (result.outcome != JobResult::Outcome::Refused)
         textLabel_->setText(QString::fromStdString(result.text.describe()));
     running_ = false;
@@ -259,6 +282,16 @@ JobResult MethodWindow::runJob(const JobPolicy& policy, JobMethod& method) {
 }
 
 void MethodWindow::closeWindow() { closeWindowFrame(this); }
+
+void MethodWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    // Every input is in place now, the method's own included.
+    shownOnce_ = true;
+    orderTabsAsRead(this);
+    acceptFileDrops(this);
+}
 
 void MethodWindow::closeEvent(QCloseEvent* event) {
     if (running_) {

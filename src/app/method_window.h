@@ -13,6 +13,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -62,6 +63,7 @@ public:
     StopState stop_state() const override;
     void reset_stop() override;
     void set_busy(bool on) override;
+    void progress(std::uint64_t read, std::uint64_t total) override;
     // Shows the last count in the label.
     void flush();
     // How often a yield really processes events; tests set 0 to see every record.
@@ -71,6 +73,7 @@ private:
     MethodWindow& window_;
     QElapsedTimer sinceYield_;
     std::optional<std::uint64_t> pending_;
+    std::optional<int> pendingProgress_;
     bool busy_ = false;
 };
 
@@ -92,6 +95,8 @@ public:
     QPushButton* closeButton() const { return close_; }
     // The encoding and line ends of the last run.
     QLabel* textFormatLabel() const { return textLabel_; }
+    // The share of the source read, beside the counter while a job runs.
+    QProgressBar* progressBar() const { return progress_; }
 
     bool isRunning() const { return running_; }
     // Set by Stop; cleared when Execute starts.
@@ -125,6 +130,7 @@ protected:
     // Closes the window (its sub-window in the work area) as Close does.
     void closeWindow();
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class WindowJobHost;
@@ -138,6 +144,8 @@ private:
     QLineEdit* destination_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* textLabel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    bool shownOnce_ = false;
     QPushButton* execute_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* close_ = nullptr;

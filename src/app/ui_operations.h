@@ -73,6 +73,19 @@ void closeWindowFrame(QWidget* window);
 // what E&xit does, and the desktop's endProgram().
 void endProgramNow();
 
+// Puts a window's controls in the tab chain as the eye reads them: row by row
+// from the top, left to right within a row.
+void orderTabsAsRead(QWidget* window);
+
+// Lets every text box of a window take a file dropped on it: the box gets the
+// file's path.
+void acceptFileDrops(QWidget* window);
+
+// The folder the file dialogs of every window start in when they have no name of
+// their own yet: the last folder used, remembered between runs.
+QString lastDialogFolder();
+void rememberDialogFolder(const QString& chosenFile);
+
 // "Text(*.txt)|*.txt" as a Qt name filter.
 QString qtNameFilter(const QString& filter);
 

@@ -230,6 +230,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const bool count_by_method = policy.counting == Counting::ByMethod;
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
+    const bool frame_progress = policy.frame_progress;
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);
@@ -256,14 +257,19 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         }
         if (step == Step::End)
             break;
-        if (poll_each) {
+        if (frame_progress)
             host.progress(reader.position(), total);
+        if (poll_each) {
             if (ctx.yield_and_poll()) {
                 result.outcome = Outcome::Stopped;
                 break;
             }
         }
     }
+
+    // A run that read its source to the end has read all of it.
+    if (frame_progress && result.outcome == Outcome::Completed && reader.at_end())
+        host.progress(reader.position(), total);
 
     // 9. Closing step: a read failure, a late write failure or a failed close
     // is the run's last failure.

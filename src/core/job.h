@@ -86,6 +86,9 @@ struct JobPolicy {
     bool clear_counter_at_start = false;
     StopPoll poll = StopPoll::EachRecord;
     Icon report_icon = Icon::Exclamation;
+    // The frame reports the bytes read after each record; a method that shows
+    // progress its own way turns this off.
+    bool frame_progress = true;
     Message stop_question{std::string(text::kAbortQuestion), Buttons::YesNoCancel, Icon::Question,
                           std::string(text::kStopTitle), MessageKind::StopQuestion};
 };

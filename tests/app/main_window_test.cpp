@@ -5,9 +5,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QtTest>
 
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/method_window.h"
 #include "app/text_codec.h"
@@ -130,7 +135,7 @@ private slots:
             QStringList menus;
             for (QAction* m : w.menuBar()->actions())
                 menus << m->text();
-            QCOMPARE(menus, (QStringList{"&Methods", "&Options", "&Help"}));
+            QCOMPARE(menus, (QStringList{"&Methods", "&Options", "&Window", "&Help"}));
             auto captions = [&](const char* name) {
                 QStringList c;
                 for (QAction* a : w.findChild<QMenu*>(QString::fromLatin1(name))->actions())
@@ -156,6 +161,180 @@ private slots:
         QCOMPARE(testing::read_file(dir.path("out.csv")), std::string("\"a\",\"b\"\r\n\"c\"\r\n"));
         QCOMPARE(tab->textFormatLabel()->text(), QStringLiteral("Western (Windows-1252), LF line ends"));
         setTextChoice({});
+    }
+
+    // Tab walks every window's controls as they are read: row by row, left to right.
+    void tabChainFollowsTheReadingOrder_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("chain");
+        const QStringList frame{"Sourcebox", "Command1", "Destbox", "Command2"};
+        const QStringList buttons{"OKButton0", "Stopbutton", "OKButton1"};
+        const QStringList utility{"Text1_0", "Command1_0", "Text1_1", "Command1_1"};
+        const QStringList utilityButtons{"Command2", "Command3", "Command4"};
+        QTest::newRow("Tabform") << "Tabform" << frame + buttons;
+        QTest::newRow("HTMLform") << "HTMLform" << frame + buttons;
+        QTest::newRow("Misccon") << "Misccon" << frame + QStringList{"Delimiterlist"} + buttons;
+        QTest::newRow("Combrecords") << "Combrecords" << frame + QStringList{"Specbox"} + buttons;
+        QTest::newRow("Verticalform") << "Verticalform" << frame + QStringList{"Compressbox"} + buttons;
+        for (const char* fixed : {"Fixedwform", "Conv2fix", "FW_restr"})
+            QTest::newRow(fixed) << fixed << frame + QStringList{"Specbox", "Command3"} + buttons;
+        QTest::newRow("Splitform") << "Splitform" << utility + QStringList{"NrChar"} + utilityButtons;
+        QTest::newRow("Substitution") << "Substitution" << utility + QStringList{"Subst_0", "Subst_1"} + utilityButtons;
+        QTest::newRow("Wrapform") << "Wrapform" << utility + QStringList{"MaxChar"} + utilityButtons;
+    }
+    void tabChainFollowsTheReadingOrder() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, chain);
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.show();
+        QWidget* method = w.showWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* at = method->findChild<QWidget*>(chain.front());
+        QVERIFY(at);
+        QStringList walked{at->objectName()};
+        for (int i = 1; i < chain.size(); ++i) {
+            do
+                at = at->nextInFocusChain();
+            while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisible() || at->focusProxy() != nullptr ||
+                   !method->isAncestorOf(at));
+            walked << at->objectName();
+        }
+        QCOMPARE(walked, chain);
+    }
+
+    void windowMenuArrangesAndPicksWindows() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.resize(1200, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.windowIcon().isNull());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        for (const char* name : {"Tabform", "HTMLform", "Misccon"})
+            w.showWindow(QString::fromLatin1(name));
+        const QList<QMdiSubWindow*> subs = w.workArea()->subWindowList();
+        QCOMPARE(subs.size(), 3);
+        // Windows that open on one spot step aside, so none hides another.
+        QVERIFY(subs[0]->pos() != subs[1]->pos() && subs[1]->pos() != subs[2]->pos());
+        QCOMPARE(subs[1]->pos() - subs[0]->pos(), subs[2]->pos() - subs[1]->pos());
+
+        auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuWindow"));
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction* a : menu->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? QStringLiteral(" *") : QString()));
+        QCOMPARE(entries, (QStringList{"&Cascade", "&Tile", "&Next", "&Previous", "-", "&1 Tab to Comma-Delimited",
+                                       "&2 HTML Table Tags", "&3 Misc to Comma-Delimited *"}));
+        menu->findChild<QAction*>(QStringLiteral("mnuNext"))->trigger();
+        QCOMPARE(w.workArea()->activeSubWindow(), subs[0]);
+        menu->actions().at(6)->trigger();
+        QCOMPARE(w.workArea()->activeSubWindow(), subs[1]);
+        menu->findChild<QAction*>(QStringLiteral("mnuTile"))->trigger();
+        const QRect area = w.workArea()->viewport()->rect();
+        for (QMdiSubWindow* sub : subs)
+            QVERIFY(area.contains(sub->geometry()));
+        QVERIFY(!subs[0]->geometry().intersects(subs[1]->geometry()));
+        menu->findChild<QAction*>(QStringLiteral("mnuCascade"))->trigger();
+        QVERIFY(subs[0]->pos() != subs[1]->pos());
+    }
+
+    void aMethodWindowsOwnMenuKeysWin() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.show();
+        makeActive(w);
+        auto* tab = qobject_cast<MethodWindow*>(w.showWindow(QStringLiteral("Tabform")));
+        tab->sourceBox()->setFocus();
+        QTest::keyClick(tab->sourceBox(), Qt::Key_H, Qt::AltModifier);
+        auto* own = tab->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+        QTRY_VERIFY(own->isVisible());
+        QVERIFY(!w.findChild<QMenu*>(QStringLiteral("mnuHelp"), Qt::FindDirectChildrenOnly) ||
+                !w.menuBar()->findChild<QMenu*>(QStringLiteral("mnuHelp"))->isVisible());
+        own->close();
+    }
+
+    void filesDropOnBoxes() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.show();
+        auto* tab = qobject_cast<MethodWindow*>(w.showWindow(QStringLiteral("Tabform")));
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/in file.txt"))});
+        QLineEdit* box = tab->destinationBox();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QCOMPARE(box->text(), QStringLiteral("/data/in file.txt"));
+        QCOMPARE(tab->sourceBox()->text(), QString());
+        // On the main window, the file goes to the source box that has the focus.
+        makeActive(w);
+        tab->sourceBox()->setFocus();
+        QDragEnterEvent enterMain(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &enterMain);
+        QVERIFY(enterMain.isAccepted());
+        QDropEvent onMain(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &onMain);
+        QCOMPARE(tab->sourceBox()->text(), QStringLiteral("/data/in file.txt"));
+    }
+
+    void progressShowsDuringARunOnly() {
+        testing::ScriptedUi ui;
+        WindowJobHost::yieldIntervalMs = 0;
+        MainWindow w;
+        w.show();
+        auto* tab = qobject_cast<MethodWindow*>(w.showWindow(QStringLiteral("Tabform")));
+        testing::TempDir dir;
+        std::string lines;
+        for (int i = 0; i < 20; ++i)
+            lines += "x\ty\r\n";
+        tab->sourceBox()->setText(QString::fromStdString(dir.write("in.txt", lines)));
+        tab->destinationBox()->setText(QString::fromStdString(dir.path("out.csv")));
+        std::vector<int> seen;
+        ui.on_yield = [&] {
+            if (tab->progressBar()->isVisible())
+                seen.push_back(tab->progressBar()->value());
+        };
+        QVERIFY(!tab->progressBar()->isVisible());
+        tab->executeButton()->click();
+        WindowJobHost::yieldIntervalMs = 15;
+        QVERIFY(!seen.empty());
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(tab->progressBar()->value(), 1000); // the end is shown, then put away
+        QVERIFY(!tab->progressBar()->isVisible());
+    }
+
+    void helpGoesWithTheProgram() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.show();
+        HelpWindow* help = HelpWindow::showTopic(QStringLiteral("Tabform"));
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->testAttribute(Qt::WA_QuitOnClose)); // it never keeps the program alive
+        w.close();
+        QTRY_VERIFY(HelpWindow::instance() == nullptr);
+        // Escape closes it; Back and Forward walk the pages seen.
+        testing::TempDir dir;
+        dir.write("Tabform.html", "<p>Tab</p>");
+        dir.write("index.html", "<p>Contents</p>");
+        const ProgramValues saved = program();
+        ProgramValues book = saved;
+        book.help_file = dir.root().string();
+        set_program(book);
+        help = HelpWindow::showTopic(QStringLiteral("Tabform"));
+        help->browser()->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.path("index.html"))));
+        set_program(saved);
+        QVERIFY(help->backButton()->isEnabled());
+        help->backButton()->click();
+        QVERIFY(help->browser()->source().toString().endsWith(QStringLiteral("Tabform.html")));
+        QVERIFY(help->forwardButton()->isEnabled());
+        help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->browser(), Qt::Key_Escape);
+        QTRY_VERIFY(HelpWindow::instance() == nullptr);
     }
 
     void screenTextAndFileBytes() {

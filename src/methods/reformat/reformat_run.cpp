@@ -203,6 +203,8 @@ JobResult ReformatSession::run(JobHost& host, const ReformatRequest& request, Re
     policy.first_failure_ends = true;
     policy.counting = Counting::ByMethod;
     policy.poll = StopPoll::ByMethod;
+    // The window's bar moves every fifth written record, from the fifth on.
+    policy.frame_progress = false;
     policy.stop_question = Message{std::string(text::kReformatAbortQuestion), Buttons::YesNoCancel,
                                    Icon::Question, std::string(text::kStopTitle),
                                    MessageKind::StopQuestion};
