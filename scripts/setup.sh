@@ -8,6 +8,7 @@ packages=(
   libcli11-dev libutf8proc-dev
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
+  help2man dpkg-dev appstream desktop-file-utils parallel
 )
 
 missing=()

@@ -44,5 +44,15 @@ TEST(OutputFolder, ProgramFolderWhileWritableElseTheUsersDataFolder) {
         ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST(ProgramValues, HelpBesideTheProgramOrWithTheSharedData) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path("usr/bin"));
+    std::filesystem::create_directories(dir.path("usr/share/tabrino/tabrino.hlp"));
+    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_file,
+              dir.path("usr/bin/") + "../share/tabrino/tabrino.hlp");
+    std::filesystem::create_directories(dir.path("usr/bin/tabrino.hlp"));
+    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_file, dir.path("usr/bin/tabrino.hlp"));
+}
+
 } // namespace
 } // namespace tabrino
