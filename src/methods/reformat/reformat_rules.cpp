@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <utf8proc.h>
 
 #include "core/case_table.h"
 #include "core/numbers.h"
+#include "core/text_format.h"
 
 namespace tabrino {
 
@@ -27,6 +29,136 @@ const CaseTables kCase;
 
 char up(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
 char low(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
+
+// Letter case of UTF-8 text: simple one-to-one pairs only. A mapping is taken
+// when it maps back (so Upper then Lower gives the text back): the dotless i
+// stays, as does the final sigma, which would fall together with the sigma.
+// Unicode gives the sharp s no simple upper case; utf8proc's capital sharp s is
+// not taken either.
+char32_t upper_code(char32_t c) {
+    if (c == 0xDF)
+        return c;
+    const auto u = utf8proc_toupper(static_cast<utf8proc_int32_t>(c));
+    return u != static_cast<utf8proc_int32_t>(c) && utf8proc_tolower(u) == static_cast<utf8proc_int32_t>(c)
+               ? static_cast<char32_t>(u)
+               : c;
+}
+
+char32_t lower_code(char32_t c) {
+    const auto l = utf8proc_tolower(static_cast<utf8proc_int32_t>(c));
+    return l != static_cast<utf8proc_int32_t>(c) && utf8proc_toupper(l) == static_cast<utf8proc_int32_t>(c)
+               ? static_cast<char32_t>(l)
+               : c;
+}
+
+// The pairs of the two-byte range (Latin, Greek, Cyrillic, Hebrew, Arabic...)
+// looked up once, so most letters cost one load.
+struct Utf8CaseTables {
+    static constexpr char32_t kSize = 0x800;
+    char32_t upper[kSize];
+    char32_t lower[kSize];
+    Utf8CaseTables() {
+        for (char32_t c = 0; c < kSize; ++c) {
+            upper[c] = upper_code(c);
+            lower[c] = lower_code(c);
+        }
+    }
+};
+
+const Utf8CaseTables& utf8_case() {
+    static const Utf8CaseTables tables;
+    return tables;
+}
+
+char32_t decode_utf8(const unsigned char* u, std::size_t n) {
+    switch (n) {
+    case 2: return ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+    case 3: return ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+    default: return ((u[0] & 0x07u) << 18) | ((u[1] & 0x3Fu) << 12) | ((u[2] & 0x3Fu) << 6) | (u[3] & 0x3Fu);
+    }
+}
+
+char* encode_utf8(char32_t c, char* to) {
+    if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return to;
+}
+
+void append_case_bytes(std::string_view in, TextBuffer& out, const char* table) {
+    char* to = out.room(in.size());
+    for (char c : in)
+        *to++ = table[static_cast<unsigned char>(c)];
+    out.set_end(to);
+}
+
+void append_proper_bytes(std::string_view in, TextBuffer& out) {
+    for (std::size_t i = 0; i < in.size(); ++i)
+        // Case pairs are letters, all at 65 or above, so the source byte decides.
+        out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i]) : low(in[i]));
+}
+
+enum class CaseMode { Upper, Lower, Proper };
+
+// Upper, Lower or Proper Case on UTF-8 text. ASCII goes through the code page's
+// table as on 8-bit runs; bytes that are not part of a sequence pass unchanged.
+void append_case_utf8(std::string_view in, TextBuffer& out, CaseMode mode) {
+    if (!has_high_bytes(in)) {
+        // ASCII has the same pairs in both: the 8-bit loops do.
+        if (mode == CaseMode::Proper)
+            append_proper_bytes(in, out);
+        else
+            append_case_bytes(in, out, mode == CaseMode::Upper ? kCase.upper : kCase.lower);
+        return;
+    }
+    // A mapped letter takes at most twice the bytes of its sequence (two to three).
+    char* to = out.room(in.size() * 2);
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    const Utf8CaseTables& tables = utf8_case();
+    // Proper Case: a character after one below 48 starts a word. The last byte
+    // of a sequence (or a stray byte) is 0x80 or above, so the byte before tells.
+    bool starts_word = true;
+    while (p < end) {
+        const auto b = static_cast<unsigned char>(*p);
+        const bool up = mode == CaseMode::Upper || (mode == CaseMode::Proper && starts_word);
+        if (b < 0x80) {
+            *to++ = up ? kCase.upper[b] : kCase.lower[b];
+            starts_word = b < 48;
+            ++p;
+            continue;
+        }
+        starts_word = false;
+        const std::size_t n = utf8_sequence(p, end);
+        if (n == 0) {
+            *to++ = *p++;
+            continue;
+        }
+        const char32_t c = decode_utf8(reinterpret_cast<const unsigned char*>(p), n);
+        const char32_t m = c < Utf8CaseTables::kSize ? (up ? tables.upper[c] : tables.lower[c])
+                                                     : (up ? upper_code(c) : lower_code(c));
+        if (m == c) {
+            copy_bytes(to, p, n);
+            to += n;
+        } else {
+            to = encode_utf8(m, to);
+        }
+        p += n;
+    }
+    out.set_end(to);
+}
 
 // A field or character number as a whole number: a fraction is dropped. Numbers
 // too large for any record are kept large rather than wrapped.
@@ -106,7 +238,7 @@ bool is_numeric(std::string_view v) {
     return p == end;
 }
 
-FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
+FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool utf8)
     : format_(format), locale_(&locale) {
     // Exact names, letter case included; only the mask prefix ignores case.
     if (format.empty())
@@ -169,6 +301,16 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
         kind_ = Kind::Picture;
         picture_.emplace(format);
     }
+    if (utf8) {
+        switch (kind_) {
+        case Kind::Upper: kind_ = Kind::Utf8Upper; break;
+        case Kind::Lower: kind_ = Kind::Utf8Lower; break;
+        case Kind::Proper: kind_ = Kind::Utf8Proper; break;
+        case Kind::Truncate: kind_ = Kind::Utf8Truncate; break;
+        case Kind::Mask: kind_ = Kind::Utf8Mask; break;
+        default: break;
+        }
+    }
 }
 
 ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,
@@ -179,20 +321,8 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
     case Kind::Alpha:
     case Kind::Numeric: out.append(in); break;
     case Kind::Upper:
-    case Kind::Lower: {
-        const char* table = kind_ == Kind::Upper ? kCase.upper : kCase.lower;
-        char* to = out.room(in.size());
-        for (char c : in)
-            *to++ = table[static_cast<unsigned char>(c)];
-        out.set_end(to);
-        break;
-    }
-    case Kind::Proper:
-        for (std::size_t i = 0; i < in.size(); ++i)
-            // Case pairs are letters, all at 65 or above, so the source byte decides.
-            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i])
-                                                                             : low(in[i]));
-        break;
+    case Kind::Lower: append_case_bytes(in, out, kind_ == Kind::Upper ? kCase.upper : kCase.lower); break;
+    case Kind::Proper: append_proper_bytes(in, out); break;
     case Kind::LeftTrim: out.append(in.substr(std::min(in.find_first_not_of(' '), in.size()))); break;
     case Kind::RightTrim: {
         std::size_t last = in.find_last_not_of(' ');
@@ -256,13 +386,52 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         }
         break;
     case Kind::Picture: picture_->format(in, *locale_, out); break;
+    case Kind::Utf8Upper:
+    case Kind::Utf8Lower:
+    case Kind::Utf8Proper:
+    case Kind::Utf8Truncate:
+    case Kind::Utf8Mask: return append_utf8(in, out, message);
+    }
+    return ValueStatus::Ok;
+}
+
+ValueStatus FormatRule::append_utf8(std::string_view in, TextBuffer& out, std::string& message) const {
+    switch (kind_) {
+    case Kind::Utf8Upper: append_case_utf8(in, out, CaseMode::Upper); break;
+    case Kind::Utf8Lower: append_case_utf8(in, out, CaseMode::Lower); break;
+    case Kind::Utf8Proper: append_case_utf8(in, out, CaseMode::Proper); break;
+    case Kind::Utf8Truncate:
+        if (!error_.empty()) {
+            message = error_;
+            return ValueStatus::Fail;
+        }
+        // No more characters than bytes: a short value needs no counting.
+        out.append(in.data(), in.size() <= length_ ? in.size() : utf8_prefix(in, length_));
+        break;
+    case Kind::Utf8Mask:
+        if (mask_error_) {
+            message = "Error in ";
+            message += in;
+            return ValueStatus::MaskError;
+        }
+        for (const MaskPiece& p : mask_) {
+            if (p.position == 0) {
+                out.append(format_.data() + p.begin, p.size);
+            } else if (p.position <= in.size()) {
+                const std::size_t at = utf8_prefix(in, p.position - 1);
+                if (at < in.size())
+                    out.append(in.data() + at, utf8_char_size(in.data() + at, in.data() + in.size()));
+            }
+        }
+        break;
+    default: break;
     }
     return ValueStatus::Ok;
 }
 
 RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
-                 const FormatLocale& locale)
-    : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale) {
+                 const FormatLocale& locale, bool utf8)
+    : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale, utf8) {
     const std::string where = " in row " + std::to_string(position + 1);
     // Source index: the row's own position, or the number the lineup begins with.
     if (row.lineup.empty()) {

@@ -26,10 +26,11 @@ enum class ValueStatus {
 // currency signs do not count: a comma left unquoted would split the field.
 bool is_numeric(std::string_view v);
 
-// A Format cell, parsed once for the whole run.
+// A Format cell, parsed once for the whole run. On a UTF-8 run (`utf8`) the case
+// formats map code points, and Truncate and mask positions count characters.
 class FormatRule {
 public:
-    FormatRule(std::string_view format, const FormatLocale& locale);
+    FormatRule(std::string_view format, const FormatLocale& locale, bool utf8 = false);
 
     bool alpha() const { return kind_ == Kind::Alpha; }
     // The value goes out as it is (no format, Alpha or Numeric).
@@ -53,9 +54,13 @@ private:
     enum class Kind {
         None, Upper, Lower, Proper, LeftTrim, RightTrim, AllTrim, Alpha, Numeric,
         Blank, Truncate, Decimalize, Mask, Picture,
+        // The same formats on a UTF-8 run, chosen once so that the 8-bit ones
+        // stay as they are.
+        Utf8Upper, Utf8Lower, Utf8Proper, Utf8Truncate, Utf8Mask,
     };
     ValueStatus append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                  std::string& message) const;
+    ValueStatus append_utf8(std::string_view in, TextBuffer& out, std::string& message) const;
     struct MaskPiece {
         std::size_t position; // 1-based character of the value; 0 for a literal
         // Offsets into format_: views would not survive moving the rule.
@@ -79,7 +84,7 @@ private:
 class RowRule {
 public:
     RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
-            const FormatLocale& locale);
+            const FormatLocale& locale, bool utf8 = false);
     RowRule(const RowRule&) = delete;
     RowRule& operator=(const RowRule&) = delete;
     RowRule(RowRule&&) = default;
