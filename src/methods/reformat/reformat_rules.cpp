@@ -51,6 +51,8 @@ char32_t lower_code(char32_t c) {
                : c;
 }
 
+} // namespace
+
 // The pairs of the two-byte range (Latin, Greek, Cyrillic, Hebrew, Arabic...)
 // looked up once, so most letters cost one load.
 struct Utf8CaseTables {
@@ -65,6 +67,9 @@ struct Utf8CaseTables {
     }
 };
 
+namespace {
+
+// Built when a UTF-8 run first needs them, so no other run pays for them.
 const Utf8CaseTables& utf8_case() {
     static const Utf8CaseTables tables;
     return tables;
@@ -97,56 +102,54 @@ char* encode_utf8(char32_t c, char* to) {
     return to;
 }
 
-void append_case_bytes(std::string_view in, TextBuffer& out, const char* table) {
-    char* to = out.room(in.size());
-    for (char c : in)
-        *to++ = table[static_cast<unsigned char>(c)];
-    out.set_end(to);
-}
-
-void append_proper_bytes(std::string_view in, TextBuffer& out) {
-    for (std::size_t i = 0; i < in.size(); ++i)
-        // Case pairs are letters, all at 65 or above, so the source byte decides.
-        out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i]) : low(in[i]));
-}
-
 enum class CaseMode { Upper, Lower, Proper };
 
 // Upper, Lower or Proper Case on UTF-8 text. ASCII goes through the code page's
-// table as on 8-bit runs; bytes that are not part of a sequence pass unchanged.
-void append_case_utf8(std::string_view in, TextBuffer& out, CaseMode mode) {
-    if (!has_high_bytes(in)) {
-        // ASCII has the same pairs in both: the 8-bit loops do.
-        if (mode == CaseMode::Proper)
-            append_proper_bytes(in, out);
-        else
-            append_case_bytes(in, out, mode == CaseMode::Upper ? kCase.upper : kCase.lower);
-        return;
-    }
+// table as on 8-bit runs (a byte at a time: on text with a letter beyond ASCII
+// every few words, skipping ASCII eight bytes at a time mispredicts more than it
+// saves); bytes that are not part of a sequence pass unchanged.
+template <CaseMode mode>
+void append_case_utf8(std::string_view in, TextBuffer& out, const Utf8CaseTables& tables) {
     // A mapped letter takes at most twice the bytes of its sequence (two to three).
     char* to = out.room(in.size() * 2);
     const char* p = in.data();
     const char* const end = p + in.size();
-    const Utf8CaseTables& tables = utf8_case();
+    const char* const ascii_table = mode == CaseMode::Lower ? kCase.lower : kCase.upper;
     // Proper Case: a character after one below 48 starts a word. The last byte
     // of a sequence (or a stray byte) is 0x80 or above, so the byte before tells.
     bool starts_word = true;
+    auto ascii = [&](unsigned char b) {
+        if constexpr (mode == CaseMode::Proper) {
+            *to++ = starts_word ? kCase.upper[b] : kCase.lower[b];
+            starts_word = b < 48;
+        } else {
+            *to++ = ascii_table[b];
+        }
+    };
     while (p < end) {
         const auto b = static_cast<unsigned char>(*p);
-        const bool up = mode == CaseMode::Upper || (mode == CaseMode::Proper && starts_word);
         if (b < 0x80) {
-            *to++ = up ? kCase.upper[b] : kCase.lower[b];
-            starts_word = b < 48;
+            ascii(b);
             ++p;
             continue;
         }
+        const bool up = mode == CaseMode::Upper || (mode == CaseMode::Proper && starts_word);
         starts_word = false;
-        const std::size_t n = utf8_sequence(p, end);
-        if (n == 0) {
-            *to++ = *p++;
-            continue;
+        std::size_t n;
+        char32_t c;
+        const auto next = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0u;
+        if (b >= 0xC2 && b < 0xE0 && (next & 0xC0) == 0x80) {
+            // Two bytes, the common case: Latin, Greek, Cyrillic letters.
+            n = 2;
+            c = ((b & 0x1Fu) << 6) | (next & 0x3Fu);
+        } else {
+            n = utf8_sequence(p, end);
+            if (n == 0) {
+                *to++ = *p++;
+                continue;
+            }
+            c = decode_utf8(reinterpret_cast<const unsigned char*>(p), n);
         }
-        const char32_t c = decode_utf8(reinterpret_cast<const unsigned char*>(p), n);
         const char32_t m = c < Utf8CaseTables::kSize ? (up ? tables.upper[c] : tables.lower[c])
                                                      : (up ? upper_code(c) : lower_code(c));
         if (m == c) {
@@ -302,27 +305,37 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
         picture_.emplace(format);
     }
     if (utf8) {
-        switch (kind_) {
-        case Kind::Upper: kind_ = Kind::Utf8Upper; break;
-        case Kind::Lower: kind_ = Kind::Utf8Lower; break;
-        case Kind::Proper: kind_ = Kind::Utf8Proper; break;
-        case Kind::Truncate: kind_ = Kind::Utf8Truncate; break;
-        case Kind::Mask: kind_ = Kind::Utf8Mask; break;
-        default: break;
-        }
+        utf8_ = kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper ||
+                kind_ == Kind::Truncate || kind_ == Kind::Mask;
+        if (kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper)
+            utf8_case_ = &utf8_case();
     }
 }
 
 ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                          std::string& message) const {
     number = false;
+    if (utf8_) [[unlikely]]
+        return append_utf8(in, out, message);
     switch (kind_) {
     case Kind::None:
     case Kind::Alpha:
     case Kind::Numeric: out.append(in); break;
     case Kind::Upper:
-    case Kind::Lower: append_case_bytes(in, out, kind_ == Kind::Upper ? kCase.upper : kCase.lower); break;
-    case Kind::Proper: append_proper_bytes(in, out); break;
+    case Kind::Lower: {
+        const char* table = kind_ == Kind::Upper ? kCase.upper : kCase.lower;
+        char* to = out.room(in.size());
+        for (char c : in)
+            *to++ = table[static_cast<unsigned char>(c)];
+        out.set_end(to);
+        break;
+    }
+    case Kind::Proper:
+        for (std::size_t i = 0; i < in.size(); ++i)
+            // Case pairs are letters, all at 65 or above, so the source byte decides.
+            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i])
+                                                                             : low(in[i]));
+        break;
     case Kind::LeftTrim: out.append(in.substr(std::min(in.find_first_not_of(' '), in.size()))); break;
     case Kind::RightTrim: {
         std::size_t last = in.find_last_not_of(' ');
@@ -386,29 +399,29 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         }
         break;
     case Kind::Picture: picture_->format(in, *locale_, out); break;
-    case Kind::Utf8Upper:
-    case Kind::Utf8Lower:
-    case Kind::Utf8Proper:
-    case Kind::Utf8Truncate:
-    case Kind::Utf8Mask: return append_utf8(in, out, message);
     }
     return ValueStatus::Ok;
 }
 
 ValueStatus FormatRule::append_utf8(std::string_view in, TextBuffer& out, std::string& message) const {
     switch (kind_) {
-    case Kind::Utf8Upper: append_case_utf8(in, out, CaseMode::Upper); break;
-    case Kind::Utf8Lower: append_case_utf8(in, out, CaseMode::Lower); break;
-    case Kind::Utf8Proper: append_case_utf8(in, out, CaseMode::Proper); break;
-    case Kind::Utf8Truncate:
+    case Kind::Upper: append_case_utf8<CaseMode::Upper>(in, out, *utf8_case_); break;
+    case Kind::Lower: append_case_utf8<CaseMode::Lower>(in, out, *utf8_case_); break;
+    case Kind::Proper: append_case_utf8<CaseMode::Proper>(in, out, *utf8_case_); break;
+    case Kind::Truncate: {
         if (!error_.empty()) {
             message = error_;
             return ValueStatus::Fail;
         }
-        // No more characters than bytes: a short value needs no counting.
-        out.append(in.data(), in.size() <= length_ ? in.size() : utf8_prefix(in, length_));
+        // No more characters than bytes: a short value needs no counting, nor
+        // does an ASCII start.
+        std::size_t keep = in.size();
+        if (keep > length_)
+            keep = has_high_bytes(in.substr(0, length_)) ? utf8_prefix(in, length_) : length_;
+        out.append(in.data(), keep);
         break;
-    case Kind::Utf8Mask:
+    }
+    case Kind::Mask:
         if (mask_error_) {
             message = "Error in ";
             message += in;

@@ -12,6 +12,8 @@
 
 namespace tabrino {
 
+struct Utf8CaseTables;
+
 enum class ValueStatus {
     Ok,
     // A mask named a character position below 1: the value is empty, the message
@@ -54,9 +56,6 @@ private:
     enum class Kind {
         None, Upper, Lower, Proper, LeftTrim, RightTrim, AllTrim, Alpha, Numeric,
         Blank, Truncate, Decimalize, Mask, Picture,
-        // The same formats on a UTF-8 run, chosen once so that the 8-bit ones
-        // stay as they are.
-        Utf8Upper, Utf8Lower, Utf8Proper, Utf8Truncate, Utf8Mask,
     };
     ValueStatus append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                  std::string& message) const;
@@ -76,6 +75,11 @@ private:
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
+    // A format that counts or case-maps characters, on a UTF-8 run: chosen once,
+    // beside the 8-bit formats, which stay as they are.
+    bool utf8_ = false;
+    // The letter pairs of a UTF-8 case format, looked up once per rule.
+    const Utf8CaseTables* utf8_case_ = nullptr;
 };
 
 // One spec row prepared for a run with a record capacity: the source
