@@ -65,4 +65,28 @@ void BM_RowValue(benchmark::State& state) {
 }
 BENCHMARK(BM_RowValue)->DenseRange(0, 6);
 
+// Case formats and Truncate on 8-bit and UTF-8 runs: the 8-bit loop, a UTF-8 run
+// on an ASCII value (the fast path), a UTF-8 value with accented and Greek letters.
+void BM_FormatByText(benchmark::State& state) {
+    static const char* const kFormats[] = {"Upper Case", "Proper Case", "Truncate=12"};
+    const char* format = kFormats[state.range(0)];
+    const bool utf8 = state.range(1) != 0;
+    const std::string_view value = state.range(2) != 0 ? "jean-éric møller, straße des 17. juni, ωμέγα"
+                                                       : "jean-eric moller, strasse des 17. juni, omega";
+    FormatLocale locale = FormatLocale::plain();
+    FormatRule rule(format, locale, utf8);
+    TextBuffer out;
+    std::string message;
+    for (auto _ : state) {
+        out.clear();
+        bool number = false;
+        rule.append(value, out, number, message);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(value.size()));
+    state.SetLabel(std::string(format) + (utf8 ? (state.range(2) != 0 ? ", UTF-8 text" : ", UTF-8 run, ASCII text")
+                                               : ", 8-bit"));
+}
+BENCHMARK(BM_FormatByText)->ArgsProduct({{0, 1, 2}, {0}, {0}})->ArgsProduct({{0, 1, 2}, {1}, {0, 1}});
+
 } // namespace

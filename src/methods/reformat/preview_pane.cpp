@@ -15,13 +15,17 @@ namespace {
 
 // A record of a megabyte in one list line would cost more to lay out than to
 // build; the start of it tells the user what they need.
-constexpr qsizetype kShownCharacters = 500;
+constexpr std::size_t kShownCharacters = 500;
 
-QString shownRecord(const std::string& bytes) {
-    QString s = toQt(std::string_view(bytes).substr(0, kShownCharacters));
+QString shownRecord(const std::string& bytes, Encoding encoding) {
+    // UTF-8 counts characters, so a sequence is never cut.
+    const bool western = encoding == Encoding::Western;
+    const std::size_t cut =
+        western ? std::min(bytes.size(), kShownCharacters) : utf8_prefix(bytes, kShownCharacters);
+    QString s = toQt(std::string_view(bytes).substr(0, cut), encoding);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"));
-    if (bytes.size() > static_cast<std::size_t>(kShownCharacters))
-        s += QStringLiteral(" \u2026 (%1 characters in all)").arg(bytes.size());
+    if (bytes.size() > cut)
+        s += QStringLiteral(" \u2026 (%1 characters in all)").arg(western ? bytes.size() : utf8_length(bytes));
     return s;
 }
 
@@ -105,16 +109,16 @@ void PreviewPane::display(const std::vector<PreviewRecord>& records) {
     int number = 0;
     for (const PreviewRecord& r : records) {
         if (r.failure.empty()) {
-            list_->addItem(QStringLiteral("%1  %2").arg(++number, 2).arg(shownRecord(r.text)));
+            list_->addItem(QStringLiteral("%1  %2").arg(++number, 2).arg(shownRecord(r.text, encoding_)));
         }
         for (const std::string& n : r.notices) {
-            auto* item = new QListWidgetItem(QStringLiteral("    message during Execute: ") + toQt(n), list_);
+            auto* item = new QListWidgetItem(QStringLiteral("    message during Execute: ") + messageToQt(n), list_);
             item->setForeground(palette().placeholderText());
         }
         if (!r.failure.empty()) {
-            auto* item = new QListWidgetItem(QStringLiteral("Execute would stop here: ") + toQt(r.failure), list_);
+            auto* item = new QListWidgetItem(QStringLiteral("Execute would stop here: ") + messageToQt(r.failure), list_);
             item->setForeground(Qt::red);
-            item->setToolTip(toQt(r.failure));
+            item->setToolTip(messageToQt(r.failure));
         }
     }
     if (records.empty())

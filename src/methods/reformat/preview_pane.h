@@ -29,6 +29,9 @@ public:
     // Builds the preview now (when the pane is shown).
     void refreshNow();
 
+    // How the records' bytes are shown: the source's encoding.
+    void setEncoding(Encoding encoding) { encoding_ = encoding; }
+
     QListWidget* list() const { return list_; }
     // True while a preview is being built or waits for its turn.
     bool busy() const;
@@ -48,6 +51,7 @@ private:
     QTimer* debounce_ = nullptr;
     ReformatRequest request_;
     std::size_t previousLastRow_ = 0;
+    Encoding encoding_ = Encoding::Western;
     bool pending_ = false;
     QFutureWatcher<std::vector<PreviewRecord>>* watcher_ = nullptr;
     // Set to tell the preview in progress that a newer one takes over.

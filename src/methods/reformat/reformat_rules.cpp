@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <utf8proc.h>
 
 #include "core/case_table.h"
 #include "core/numbers.h"
+#include "core/text_format.h"
 
 namespace tabrino {
 
@@ -27,6 +29,139 @@ const CaseTables kCase;
 
 char up(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
 char low(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
+
+// Letter case of UTF-8 text: simple one-to-one pairs only. A mapping is taken
+// when it maps back (so Upper then Lower gives the text back): the dotless i
+// stays, as does the final sigma, which would fall together with the sigma.
+// Unicode gives the sharp s no simple upper case; utf8proc's capital sharp s is
+// not taken either.
+char32_t upper_code(char32_t c) {
+    if (c == 0xDF)
+        return c;
+    const auto u = utf8proc_toupper(static_cast<utf8proc_int32_t>(c));
+    return u != static_cast<utf8proc_int32_t>(c) && utf8proc_tolower(u) == static_cast<utf8proc_int32_t>(c)
+               ? static_cast<char32_t>(u)
+               : c;
+}
+
+char32_t lower_code(char32_t c) {
+    const auto l = utf8proc_tolower(static_cast<utf8proc_int32_t>(c));
+    return l != static_cast<utf8proc_int32_t>(c) && utf8proc_toupper(l) == static_cast<utf8proc_int32_t>(c)
+               ? static_cast<char32_t>(l)
+               : c;
+}
+
+} // namespace
+
+// The pairs of the two-byte range (Latin, Greek, Cyrillic, Hebrew, Arabic...)
+// looked up once, so most letters cost one load.
+struct Utf8CaseTables {
+    static constexpr char32_t kSize = 0x800;
+    char32_t upper[kSize];
+    char32_t lower[kSize];
+    Utf8CaseTables() {
+        for (char32_t c = 0; c < kSize; ++c) {
+            upper[c] = upper_code(c);
+            lower[c] = lower_code(c);
+        }
+    }
+};
+
+namespace {
+
+// Built when a UTF-8 run first needs them, so no other run pays for them.
+const Utf8CaseTables& utf8_case() {
+    static const Utf8CaseTables tables;
+    return tables;
+}
+
+char32_t decode_utf8(const unsigned char* u, std::size_t n) {
+    switch (n) {
+    case 2: return ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
+    case 3: return ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+    default: return ((u[0] & 0x07u) << 18) | ((u[1] & 0x3Fu) << 12) | ((u[2] & 0x3Fu) << 6) | (u[3] & 0x3Fu);
+    }
+}
+
+char* encode_utf8(char32_t c, char* to) {
+    if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return to;
+}
+
+enum class CaseMode { Upper, Lower, Proper };
+
+// Upper, Lower or Proper Case on UTF-8 text. ASCII goes through the code page's
+// table as on 8-bit runs (a byte at a time: on text with a letter beyond ASCII
+// every few words, skipping ASCII eight bytes at a time mispredicts more than it
+// saves); bytes that are not part of a sequence pass unchanged.
+template <CaseMode mode>
+void append_case_utf8(std::string_view in, TextBuffer& out, const Utf8CaseTables& tables) {
+    // A mapped letter takes at most twice the bytes of its sequence (two to three).
+    char* to = out.room(in.size() * 2);
+    const char* p = in.data();
+    const char* const end = p + in.size();
+    const char* const ascii_table = mode == CaseMode::Lower ? kCase.lower : kCase.upper;
+    // Proper Case: a character after one below 48 starts a word. The last byte
+    // of a sequence (or a stray byte) is 0x80 or above, so the byte before tells.
+    bool starts_word = true;
+    auto ascii = [&](unsigned char b) {
+        if constexpr (mode == CaseMode::Proper) {
+            *to++ = starts_word ? kCase.upper[b] : kCase.lower[b];
+            starts_word = b < 48;
+        } else {
+            *to++ = ascii_table[b];
+        }
+    };
+    while (p < end) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b < 0x80) {
+            ascii(b);
+            ++p;
+            continue;
+        }
+        const bool up = mode == CaseMode::Upper || (mode == CaseMode::Proper && starts_word);
+        starts_word = false;
+        std::size_t n;
+        char32_t c;
+        const auto next = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0u;
+        if (b >= 0xC2 && b < 0xE0 && (next & 0xC0) == 0x80) {
+            // Two bytes, the common case: Latin, Greek, Cyrillic letters.
+            n = 2;
+            c = ((b & 0x1Fu) << 6) | (next & 0x3Fu);
+        } else {
+            n = utf8_sequence(p, end);
+            if (n == 0) {
+                *to++ = *p++;
+                continue;
+            }
+            c = decode_utf8(reinterpret_cast<const unsigned char*>(p), n);
+        }
+        const char32_t m = c < Utf8CaseTables::kSize ? (up ? tables.upper[c] : tables.lower[c])
+                                                     : (up ? upper_code(c) : lower_code(c));
+        if (m == c) {
+            copy_bytes(to, p, n);
+            to += n;
+        } else {
+            to = encode_utf8(m, to);
+        }
+        p += n;
+    }
+    out.set_end(to);
+}
 
 // A field or character number as a whole number: a fraction is dropped. Numbers
 // too large for any record are kept large rather than wrapped.
@@ -106,7 +241,7 @@ bool is_numeric(std::string_view v) {
     return p == end;
 }
 
-FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
+FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool utf8)
     : format_(format), locale_(&locale) {
     // Exact names, letter case included; only the mask prefix ignores case.
     if (format.empty())
@@ -169,11 +304,19 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale)
         kind_ = Kind::Picture;
         picture_.emplace(format);
     }
+    if (utf8) {
+        utf8_ = kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper ||
+                kind_ == Kind::Truncate || kind_ == Kind::Mask;
+        if (kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper)
+            utf8_case_ = &utf8_case();
+    }
 }
 
 ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                          std::string& message) const {
     number = false;
+    if (utf8_) [[unlikely]]
+        return append_utf8(in, out, message);
     switch (kind_) {
     case Kind::None:
     case Kind::Alpha:
@@ -260,9 +403,48 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
     return ValueStatus::Ok;
 }
 
+ValueStatus FormatRule::append_utf8(std::string_view in, TextBuffer& out, std::string& message) const {
+    switch (kind_) {
+    case Kind::Upper: append_case_utf8<CaseMode::Upper>(in, out, *utf8_case_); break;
+    case Kind::Lower: append_case_utf8<CaseMode::Lower>(in, out, *utf8_case_); break;
+    case Kind::Proper: append_case_utf8<CaseMode::Proper>(in, out, *utf8_case_); break;
+    case Kind::Truncate: {
+        if (!error_.empty()) {
+            message = error_;
+            return ValueStatus::Fail;
+        }
+        // No more characters than bytes: a short value needs no counting, nor
+        // does an ASCII start.
+        std::size_t keep = in.size();
+        if (keep > length_)
+            keep = has_high_bytes(in.substr(0, length_)) ? utf8_prefix(in, length_) : length_;
+        out.append(in.data(), keep);
+        break;
+    }
+    case Kind::Mask:
+        if (mask_error_) {
+            message = "Error in ";
+            message += in;
+            return ValueStatus::MaskError;
+        }
+        for (const MaskPiece& p : mask_) {
+            if (p.position == 0) {
+                out.append(format_.data() + p.begin, p.size);
+            } else if (p.position <= in.size()) {
+                const std::size_t at = utf8_prefix(in, p.position - 1);
+                if (at < in.size())
+                    out.append(in.data() + at, utf8_char_size(in.data() + at, in.data() + in.size()));
+            }
+        }
+        break;
+    default: break;
+    }
+    return ValueStatus::Ok;
+}
+
 RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
-                 const FormatLocale& locale)
-    : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale) {
+                 const FormatLocale& locale, bool utf8)
+    : yields_(!row.empty()), position_(position), text_(row.text), format_(row.format, locale, utf8) {
     const std::string where = " in row " + std::to_string(position + 1);
     // Source index: the row's own position, or the number the lineup begins with.
     if (row.lineup.empty()) {

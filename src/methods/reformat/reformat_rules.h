@@ -12,6 +12,8 @@
 
 namespace tabrino {
 
+struct Utf8CaseTables;
+
 enum class ValueStatus {
     Ok,
     // A mask named a character position below 1: the value is empty, the message
@@ -26,10 +28,11 @@ enum class ValueStatus {
 // currency signs do not count: a comma left unquoted would split the field.
 bool is_numeric(std::string_view v);
 
-// A Format cell, parsed once for the whole run.
+// A Format cell, parsed once for the whole run. On a UTF-8 run (`utf8`) the case
+// formats map code points, and Truncate and mask positions count characters.
 class FormatRule {
 public:
-    FormatRule(std::string_view format, const FormatLocale& locale);
+    FormatRule(std::string_view format, const FormatLocale& locale, bool utf8 = false);
 
     bool alpha() const { return kind_ == Kind::Alpha; }
     // The value goes out as it is (no format, Alpha or Numeric).
@@ -56,6 +59,7 @@ private:
     };
     ValueStatus append_formatted(std::string_view in, TextBuffer& out, bool& number,
                                  std::string& message) const;
+    ValueStatus append_utf8(std::string_view in, TextBuffer& out, std::string& message) const;
     struct MaskPiece {
         std::size_t position; // 1-based character of the value; 0 for a literal
         // Offsets into format_: views would not survive moving the rule.
@@ -71,6 +75,11 @@ private:
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
+    // A format that counts or case-maps characters, on a UTF-8 run: chosen once,
+    // beside the 8-bit formats, which stay as they are.
+    bool utf8_ = false;
+    // The letter pairs of a UTF-8 case format, looked up once per rule.
+    const Utf8CaseTables* utf8_case_ = nullptr;
 };
 
 // One spec row prepared for a run with a record capacity: the source
@@ -79,7 +88,7 @@ private:
 class RowRule {
 public:
     RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
-            const FormatLocale& locale);
+            const FormatLocale& locale, bool utf8 = false);
     RowRule(const RowRule&) = delete;
     RowRule& operator=(const RowRule&) = delete;
     RowRule(RowRule&&) = default;

@@ -1,5 +1,7 @@
 #include "methods/reformat/reformat_run.h"
 
+#include <optional>
+
 #include "core/case_table.h"
 #include "core/files.h"
 #include "methods/reformat/reformat_rules.h"
@@ -17,12 +19,12 @@ Message reformat_end_message(const std::string& output) {
 }
 
 RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row,
-                             const FormatLocale& locale)
+                             const FormatLocale& locale, bool utf8)
     : capacity_(last_row + 1) {
     rules_.reserve(last_row);
     SpecRow empty;
     for (std::size_t r = 0; r < last_row; ++r)
-        rules_.emplace_back(r < rows.size() ? rows[r] : empty, r, capacity_, locale);
+        rules_.emplace_back(r < rows.size() ? rows[r] : empty, r, capacity_, locale, utf8);
 }
 
 bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::string& message) {
@@ -79,9 +81,17 @@ constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
 class ReformatJob final : public JobMethod, private SplitPassHook {
 public:
     ReformatJob(const ReformatRequest& request, std::size_t last_row, ReformatView* view)
-        : request_(request), builder_(request.rows, last_row, request.locale), view_(view) {}
+        : request_(request), last_row_(last_row), view_(view) {}
+
+    // The rows are prepared for the source's text: on UTF-8 the formats count
+    // characters.
+    void use_text(const TextFormat& text) override {
+        builder_.emplace(request_.rows, last_row_, request_.locale, text.utf8());
+    }
 
     bool check(JobHost& host) override {
+        if (!builder_)
+            use_text(TextFormat{});
         // The source opens before the output is looked at, so an unreadable
         // source is refused without asking about TEMP.TXT first.
         std::string error;
@@ -116,8 +126,8 @@ public:
 
         // The record is built in one reused buffer and written in one piece: a
         // run-ending field leaves nothing of its record behind.
-        const bool built = builder_.build(record_, record_text_, message_);
-        for (const std::string& mask_error : builder_.mask_errors())
+        const bool built = builder_->build(record_, record_text_, message_);
+        for (const std::string& mask_error : builder_->mask_errors())
             ctx.host.ask(notice(mask_error));
         if (!built)
             return ctx.fail(message_);
@@ -134,7 +144,8 @@ private:
     void after_pass() override { host_->yield(); }
 
     const ReformatRequest& request_;
-    RecordBuilder builder_;
+    std::size_t last_row_;
+    std::optional<RecordBuilder> builder_;
     ReformatView* view_;
     std::uint64_t length_ = 0;
     std::uint64_t written_ = 0;
@@ -158,8 +169,9 @@ std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::
         records.push_back({{}, {}, "Cannot open the source file \"" + request.source + "\": " + error + "."});
         return records;
     }
-    RecordBuilder builder(request.rows, last_spec_row(request.rows, previous_last_row), request.locale);
     LineReader reader(std::move(*file));
+    RecordBuilder builder(request.rows, last_spec_row(request.rows, previous_last_row), request.locale,
+                          reader.detect(request.text).utf8());
     FieldSplitter splitter;
     SourceRecord record;
     TextBuffer built_text;

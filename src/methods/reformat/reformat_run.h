@@ -52,9 +52,11 @@ Message reformat_end_message(const std::string& output);
 // Builds output records from split source records by a spec: the rows prepared
 // once for a run with last row L, the record capacity L + 1, the quoting rule.
 // Execute and the window's preview share it, so both give the same bytes.
+// `utf8`: the source's text is UTF-8, so formats count and case-map characters.
 class RecordBuilder {
 public:
-    RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row, const FormatLocale& locale);
+    RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row, const FormatLocale& locale,
+                  bool utf8 = false);
 
     std::size_t capacity() const { return capacity_; }
 
@@ -80,9 +82,10 @@ struct PreviewRecord {
 };
 
 // The first output records a run would write for the request, writing nothing
-// and asking nothing; `previous_last_row` is the session's L. A source that
-// cannot be opened gives one record whose failure says so. `cancelled` is
-// looked at between records so that a newer preview can take over.
+// and asking nothing; `previous_last_row` is the session's L. The source's text
+// is decided as a run decides it. A source that cannot be opened gives one
+// record whose failure says so. `cancelled` is looked at
+// between records so that a newer preview can take over.
 std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::size_t previous_last_row,
                                            std::size_t max_records,
                                            const std::atomic<bool>* cancelled = nullptr);

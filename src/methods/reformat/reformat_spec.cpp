@@ -31,8 +31,8 @@ std::string sampled_lineup(std::size_t k, std::string_view name) {
     return lineup;
 }
 
-std::string lineup_list_entry(std::size_t k, std::string_view name) {
-    return sampled_lineup(k, name.substr(0, 12));
+std::string lineup_list_entry(std::size_t k, std::string_view name, bool utf8) {
+    return sampled_lineup(k, name.substr(0, utf8 ? utf8_prefix(name, 12) : 12));
 }
 
 namespace {

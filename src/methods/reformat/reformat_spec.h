@@ -39,8 +39,9 @@ std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record);
 
 // The lineup the sampling writes for field k (1-based): k, two spaces, the name.
 std::string sampled_lineup(std::size_t k, std::string_view name);
-// The lineup list's entry for field k: k, two spaces, the name's first 12 characters.
-std::string lineup_list_entry(std::size_t k, std::string_view name);
+// The lineup list's entry for field k: k, two spaces, the name's first 12
+// characters (of UTF-8 text when `utf8`, never cutting a sequence).
+std::string lineup_list_entry(std::size_t k, std::string_view name, bool utf8 = false);
 
 // The first record of a source, as sampling reads it: the texts of its fields
 // (a quoted field may continue over lines).

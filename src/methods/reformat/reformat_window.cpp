@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "app/main_window.h"
 #include "app/method_window.h"
 #include "app/text_codec.h"
+#include "app/text_options.h"
 #include "app/ui_operations.h"
 #include "app/window_registry.h"
 #include "core/case_table.h"
@@ -99,6 +101,7 @@ public:
         ++w_.progressUpdates_;
         w_.showProgress(total > 0 ? static_cast<double>(read) / static_cast<double>(total) : 1.0);
     }
+    void text_decided(const TextFormat& text) override { w_.setSourceText(text); }
     void show_stop_button(bool visible) override { w_.strip_->stopButton()->setVisible(visible); }
     void hide_progress() override { w_.hideProgress(); }
 
@@ -148,8 +151,16 @@ ReformatWindow::ReformatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 
     // The progress bar below the strip, at the right; its place is kept while hidden.
+    // At the left, in small print, the encoding and line ends of the source.
     auto* progressRow = new QHBoxLayout;
     progressRow->setContentsMargins(6, 3, 6, 3);
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName(QStringLiteral("Textformat"));
+    QFont small = textLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    textLabel_->setFont(small);
+    textLabel_->setForegroundRole(QPalette::PlaceholderText);
+    progressRow->addWidget(textLabel_);
     progressRow->addStretch();
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("Shape1"));
@@ -417,21 +428,40 @@ void ReformatWindow::hideLists() {
 
 std::optional<std::string> ReformatWindow::typedCell(const QString& typed) {
     for (QChar c : typed) {
-        if (c.unicode() > 0xFF) {
-            // The box shows 8-bit text, so the character is named by its number.
-            const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-            ui().message(this, notice("The character " + code.toStdString() +
-                                      " cannot be stored: the file's 8-bit code page has no such "
-                                      "character. Nothing was changed."));
-            return std::nullopt;
-        }
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             ui().message(this, notice("A spec file cannot hold a tab or a line break inside a cell. "
                                       "Nothing was changed."));
             return std::nullopt;
         }
     }
-    return encodeText(typed, Encoding::Western);
+    // Stored as the source's bytes: Western through the whole Windows-1252 table
+    // (the euro sign is 0x80), UTF-8 as it is.
+    QChar refused;
+    std::optional<std::string> bytes = encodeText(typed, shownEncoding(), &refused);
+    if (!bytes) {
+        char32_t code = refused.unicode();
+        const qsizetype at = typed.indexOf(refused);
+        if (refused.isHighSurrogate() && at + 1 < typed.size() && typed.at(at + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(refused, typed.at(at + 1));
+        // The box shows 8-bit text, so the character is named by its number.
+        const QString name = QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+        ui().message(this, notice("The character " + name.toStdString() +
+                                  " cannot be stored: the file's 8-bit code page has no such "
+                                  "character. Nothing was changed."));
+    }
+    return bytes;
+}
+
+void ReformatWindow::setSourceText(const TextFormat& text) {
+    sourceText_ = text;
+    textLabel_->setText(QString::fromStdString(text.describe()));
+    const Encoding encoding = shownEncoding();
+    model_->setEncoding(encoding);
+    preview_->setEncoding(encoding);
+    for (int i = 0; i < formatList_->count() && i < static_cast<int>(catalogue_.size()); ++i)
+        formatList_->item(i)->setText(toQt(catalogue_[static_cast<std::size_t>(i)], encoding));
+    for (int i = 0; i < lineupList_->count() && i < static_cast<int>(lineupEntries_.size()); ++i)
+        lineupList_->item(i)->setText(toQt(lineupEntries_[static_cast<std::size_t>(i)], encoding));
 }
 
 void ReformatWindow::cellPick(const QModelIndex& index) {
@@ -445,7 +475,8 @@ void ReformatWindow::cellPick(const QModelIndex& index) {
         hideLists();
         repaint();
         const std::string& old = model_->cell(index.row(), SpecGridModel::Text);
-        const QString answer = ui().inputBox(this, q(kTextPrompt), QStringLiteral("Text"), toQt(old));
+        const QString answer =
+            ui().inputBox(this, q(kTextPrompt), QStringLiteral("Text"), toQt(old, shownEncoding()));
         if (!answer.isEmpty() && answer.count(QLatin1Char(' ')) == answer.size()) {
             ui().message(this, notice(kNoSpaces));
             break;
@@ -473,7 +504,8 @@ void ReformatWindow::listPick(QListWidget* list, int row) {
     const std::vector<std::string>& entries = list == formatList_ ? catalogue_ : lineupEntries_;
     std::string value = row == 0 ? std::string() : entries[static_cast<std::size_t>(row)];
     if (list == formatList_ && row == kCustomizeEntry) {
-        const QString answer = ui().inputBox(this, q(kFormatPrompt), QStringLiteral("Format"), toQt(old));
+        const QString answer =
+            ui().inputBox(this, q(kFormatPrompt), QStringLiteral("Format"), toQt(old, shownEncoding()));
         auto bytes = typedCell(answer);
         std::string_view trimmed = bytes ? trim_spaces(*bytes) : std::string_view{};
         value = trimmed.empty() ? old : std::string(trimmed);
@@ -514,11 +546,13 @@ void ReformatWindow::populate() {
         return;
     std::vector<std::string> fields;
     std::string error;
-    switch (sample_first_record(pathFromQt(source_), fields, error)) {
+    TextFormat text;
+    switch (sample_first_record(pathFromQt(source_), fields, error, textChoice(), &text)) {
     case Sample::CannotOpen: return; // nothing changes
     case Sample::Unread: model_->cutToOneEmptyRow(); return;
     case Sample::Ok: break;
     }
+    setSourceText(text);
     model_->populate(fields);
     goToFirstCell();
     hideLists();
@@ -538,18 +572,20 @@ void ReformatWindow::openAsciiFile() {
     asciiDialogName_ = *chosen;
     std::vector<std::string> fields;
     std::string error;
+    TextFormat text;
     // The window changes only once the first record is in hand: a file that
     // cannot be sampled leaves the grid, the lists and the source as they were.
-    if (sample_first_record(pathFromQt(*chosen), fields, error) != Sample::Ok) {
+    if (sample_first_record(pathFromQt(*chosen), fields, error, textChoice(), &text) != Sample::Ok) {
         ui().message(this, notice(error));
         return;
     }
     lineupEntries_.assign(1, std::string(kFormatNone));
     for (std::size_t k = 0; k < fields.size(); ++k)
-        lineupEntries_.push_back(lineup_list_entry(k + 1, fields[k]));
+        lineupEntries_.push_back(lineup_list_entry(k + 1, fields[k], text.utf8()));
     lineupList_->clear();
-    for (const std::string& entry : lineupEntries_)
-        lineupList_->addItem(toQt(entry));
+    lineupList_->addItems(QStringList(static_cast<qsizetype>(lineupEntries_.size()), QString()));
+    // Shows the grid, both lists and the preview in the source's encoding.
+    setSourceText(text);
     source_ = *chosen;
     model_->populate(fields);
     goToFirstCell();
@@ -558,7 +594,10 @@ void ReformatWindow::openAsciiFile() {
     hideLists();
 }
 
-QString ReformatWindow::tempFile() const { return toQt(output_folder()) + QStringLiteral("TEMP.TXT"); }
+QString ReformatWindow::tempFile() const {
+    // A path, in the file system's own encoding.
+    return QString::fromLocal8Bit(output_folder()) + QStringLiteral("TEMP.TXT");
+}
 
 void ReformatWindow::viewTemp() {
     const QString path = tempFile();
@@ -688,7 +727,7 @@ bool ReformatWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- preview ----
 
 ReformatRequest ReformatWindow::request() const {
-    return ReformatRequest{pathFromQt(source_), pathFromQt(tempFile()), model_->specRows(), locale_};
+    return ReformatRequest{pathFromQt(source_), pathFromQt(tempFile()), model_->specRows(), locale_, textChoice()};
 }
 
 void ReformatWindow::schedulePreview() {

@@ -9,6 +9,7 @@
 #include "methods/reformat/reformat_run.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QModelIndex;
 class QProgressBar;
@@ -38,6 +39,9 @@ public:
     ToolStrip* toolStrip() const { return strip_; }
     QProgressBar* progressBar() const { return progress_; }
     PreviewPane* preview() const { return preview_; }
+    // The source's encoding and line ends, as Open ASCII file or the last run found
+    // them; Western before any source.
+    const TextFormat& sourceText() const { return sourceText_; }
 
     bool changed() const { return changed_; }
     const QString& currentFileName() const { return currentFile_; }
@@ -95,6 +99,10 @@ private:
     // The bytes for a typed cell text, or nothing after telling the user why the
     // text cannot be stored.
     std::optional<std::string> typedCell(const QString& typed);
+    // The source's text decides how cells, lists and the preview show bytes, and
+    // how typed text is stored.
+    void setSourceText(const TextFormat& text);
+    Encoding shownEncoding() const { return sourceText_.utf8() ? Encoding::Utf8 : Encoding::Western; }
     QString tempFile() const;
     ReformatRequest request() const;
     void schedulePreview();
@@ -109,12 +117,14 @@ private:
     ToolStrip* strip_ = nullptr;
     QProgressBar* progress_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    QLabel* textLabel_ = nullptr;
     QAction* saveAction_ = nullptr;
 
     // The two lists' entries as file bytes, in list order.
     std::vector<std::string> catalogue_;
     std::vector<std::string> lineupEntries_;
     FormatLocale locale_;
+    TextFormat sourceText_;
     ReformatSession session_;
     bool changed_ = false;
     QString currentFile_;

@@ -13,13 +13,16 @@ const std::string kNoText;
 
 // A cell shows the start of a long text: laying out a field of a megabyte at
 // every repaint would stall the window, and no column is that wide.
-constexpr std::size_t kShownBytes = 256;
+constexpr std::size_t kShownChars = 256;
 
 // A field continued over lines holds CR LF; one grid line shows it as a mark.
-QString shown(const std::string& bytes) {
-    QString s = toQt(std::string_view(bytes).substr(0, kShownBytes));
+QString shown(const std::string& bytes, Encoding encoding) {
+    // UTF-8 counts characters, so a sequence is never cut.
+    const std::size_t cut =
+        encoding == Encoding::Western ? std::min(bytes.size(), kShownChars) : utf8_prefix(bytes, kShownChars);
+    QString s = toQt(std::string_view(bytes).substr(0, cut), encoding);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\u21B5"));
-    if (bytes.size() > kShownBytes)
+    if (bytes.size() > cut)
         s += QStringLiteral("\u2026");
     return s;
 }
@@ -39,6 +42,14 @@ auto& cell_of(Row& r, int column) {
 } // namespace
 
 SpecGridModel::SpecGridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
+
+void SpecGridModel::setEncoding(Encoding encoding) {
+    if (encoding == encoding_)
+        return;
+    encoding_ = encoding;
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+}
 
 int SpecGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -65,7 +76,7 @@ QVariant SpecGridModel::data(const QModelIndex& idx, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return shown(cell(idx.row(), idx.column()));
+        return shown(cell(idx.row(), idx.column()), encoding_);
     case Qt::BackgroundRole:
         // The row numbers look like the fixed caption they are.
         if (idx.column() == Number)

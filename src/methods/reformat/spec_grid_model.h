@@ -11,7 +11,8 @@ namespace tabrino {
 // The reformatting window's grid: one row per destination field. Columns 0 and 1
 // are a fixed reference list of the sampled source fields (row k shows field k);
 // columns 2 to 4 are the spec row the engine takes. Cells hold the file's bytes,
-// so a spec round-trips byte for byte whatever the screen can show.
+// so a spec round-trips byte for byte whatever the screen can show; they are
+// shown in the source's encoding.
 class SpecGridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,6 +24,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // How cells show their bytes; Western until a source says otherwise.
+    void setEncoding(Encoding encoding);
+    Encoding encoding() const { return encoding_; }
 
     const std::string& cell(int row, int column) const;
     void setCell(int row, int column, std::string bytes);
@@ -54,6 +59,7 @@ private:
     void specChanged(int first, int last);
 
     std::vector<Row> rows_;
+    Encoding encoding_ = Encoding::Western;
 };
 
 } // namespace tabrino

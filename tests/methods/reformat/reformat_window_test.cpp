@@ -247,8 +247,8 @@ private slots:
         QTest::newRow("text of spaces") << 3 << "   " << false << false << "old"
                                         << "Spaces are not allowed.  To create a blank field, use the 'Blank' format option.";
         QTest::newRow("text with a tab") << 3 << "a\tb" << false << false << "old" << "A spec file cannot hold a tab";
-        QTest::newRow("text beyond the code page") << 3 << "a\u2013b" << false << false << "old"
-                                                   << "The character U+2013 cannot be stored";
+        QTest::newRow("text beyond the code page") << 3 << "a\u2192b" << false << false << "old"
+                                                   << "The character U+2192 cannot be stored";
     }
     void cellPicksShowTheirListOrAskForText() {
         QFETCH(int, column);
@@ -815,6 +815,48 @@ private slots:
         QVERIFY(!std::filesystem::exists(temp()));
         toggle->trigger();
         QVERIFY(!w->preview()->isVisible());
+    }
+
+    void textIsShownAndStoredInTheSourcesEncoding() {
+        testing::ScriptedUi ui;
+        Opened w;
+        auto shown = [&w](int row, int column) { return w->model()->data(w->model()->index(row, column)).toString(); };
+        auto* label = w->findChild<QLabel*>(QStringLiteral("Textformat"));
+        QVERIFY(label != nullptr && label->text().isEmpty());
+        // Before any source, bytes show as Western.
+        w->model()->setCell(0, SpecGridModel::Text, "\xE9");
+        QCOMPARE(shown(0, SpecGridModel::Text), QStringLiteral("\u00E9"));
+
+        w.openSource(ui, dir.write("u.csv", "\"\xC3\xA9" "cole\",b\r\n"));
+        QCOMPARE(shown(0, SpecGridModel::Source), QStringLiteral("\u00E9" "cole"));
+        QCOMPARE(w->lineupList()->item(1)->text(), QStringLiteral("1  \u00E9" "cole"));
+        QCOMPARE(label->text(), QStringLiteral("UTF-8, CR LF line ends"));
+        // A character beyond Latin-1 is stored as UTF-8, and Execute reads the source as such.
+        ui.inputs = {QStringLiteral("\u2192 [1]")};
+        w.click(1, SpecGridModel::Text);
+        QVERIFY(ui.asked.empty());
+        QCOMPARE(w.cell(1, SpecGridModel::Text), "\xE2\x86\x92 [1]");
+        QCOMPARE(shown(1, SpecGridModel::Text), QStringLiteral("\u2192 [1]"));
+        w.click(0, SpecGridModel::Format);
+        w.pick(w->formatList(), 2); // Upper Case
+        w->toolStrip()->executeButton()->click();
+        QCOMPARE(read_file(temp()), "\"\xC3\x89" "COLE\",\"\xE2\x86\x92 \xC3\xA9" "cole\"\r\n");
+
+        // A Western file holds the euro sign and the en dash, not an arrow.
+        ui.answers = {Button::No};
+        w.openSource(ui, dir.write("w.csv", "caf\xE9,b\r\n"));
+        QCOMPARE(shown(0, SpecGridModel::Source), QStringLiteral("caf\u00E9"));
+        QCOMPARE(label->text(), QStringLiteral("Western (Windows-1252), CR LF line ends"));
+        ui.asked.clear();
+        ui.inputs = {QStringLiteral("\u20AC\u2013")};
+        w.click(1, SpecGridModel::Text);
+        QVERIFY(ui.asked.empty());
+        QCOMPARE(w.cell(1, SpecGridModel::Text), "\x80\x96");
+        ui.inputs = {QStringLiteral("a\u2192b")};
+        w.click(1, SpecGridModel::Text);
+        QCOMPARE(ui.asked.size(), 1u);
+        QVERIFY(ui.texts()[0].startsWith(QStringLiteral("The character U+2192 cannot be stored")));
+        QCOMPARE(w.cell(1, SpecGridModel::Text), "\x80\x96");
     }
 
     void theKeyboardReachesEveryPick() {
