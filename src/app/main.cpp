@@ -17,5 +17,9 @@ int main(int argc, char* argv[]) {
     if (QScreen* screen = window.screen())
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
+    // Files opened with the program from the file manager.
+    QStringList files = QApplication::arguments();
+    files.removeFirst();
+    window.openFiles(files);
     return QApplication::exec();
 }

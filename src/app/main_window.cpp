@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -132,6 +133,20 @@ void MainWindow::buildMenus() {
     QAction* support = help->addAction(QStringLiteral("Technical &Support"));
     support->setObjectName(QStringLiteral("mnuSupport"));
     connect(support, &QAction::triggered, this, &MainWindow::showSupport);
+}
+
+void MainWindow::openFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+            // The window's own method: Open ASCII file without its dialog.
+            QWidget* w = showWindow(QStringLiteral("Asciiform"));
+            QMetaObject::invokeMethod(w, "openSource", Q_ARG(QString, file));
+            continue;
+        }
+        if (auto* tab = qobject_cast<MethodWindow*>(showWindow(QStringLiteral("Tabform"))))
+            tab->sourceBox()->setText(QDir::toNativeSeparators(file));
+    }
 }
 
 void MainWindow::buildOptionsMenu() {

@@ -35,6 +35,9 @@ public:
     void showSupport();
     // Ends the program at once; a running job stops after the record in hand.
     void exitProgram();
+    // Files given to the program (opened from the file manager): a comma-delimited
+    // file opens in the reformatting window, any other in Tabform's Source box.
+    void openFiles(const QStringList& paths);
     // The help page for the window that holds the focus.
     QString helpTopic() const;
 

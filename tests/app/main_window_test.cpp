@@ -337,6 +337,26 @@ private slots:
         QTRY_VERIFY(HelpWindow::instance() == nullptr);
     }
 
+    // Files opened from the file manager: a CSV file in the reformatting window,
+    // any other in Tabform's Source box.
+    void filesGivenToTheProgramOpenTheirWindows() {
+        testing::ScriptedUi ui;
+        testing::TempDir dir;
+        MainWindow w;
+        w.show();
+        const std::string csv = dir.write("people.csv", "\"Name\",\"City\"\r\n");
+        const std::string tsv = dir.write("people.tsv", "a\tb\r\n");
+        w.openFiles({QString::fromStdString(csv), QString::fromStdString(tsv)});
+        QWidget* reformat = w.openWindow(QStringLiteral("Asciiform"));
+        QVERIFY(reformat);
+        QCOMPARE(reformat->windowTitle(), QStringLiteral("ASCII Conversion Specification   ") +
+                                              QString::fromStdString(csv).toUpper());
+        auto* tab = qobject_cast<MethodWindow*>(w.openWindow(QStringLiteral("Tabform")));
+        QCOMPARE(tab->sourceBox()->text(), QString::fromStdString(tsv));
+        QVERIFY(ui.asked.empty());
+        delete reformat;
+    }
+
     void screenTextAndFileBytes() {
         // Western through the whole Windows-1252 table; UTF-8 as UTF-8.
         QCOMPARE(toQt("\x80\x96\xE9\x81"), QStringLiteral("\u20AC\u2013\u00E9\u0081"));

@@ -570,14 +570,18 @@ void ReformatWindow::openAsciiFile() {
     if (!chosen)
         return;
     asciiDialogName_ = *chosen;
+    openSource(*chosen);
+}
+
+bool ReformatWindow::openSource(const QString& path) {
     std::vector<std::string> fields;
     std::string error;
     TextFormat text;
     // The window changes only once the first record is in hand: a file that
     // cannot be sampled leaves the grid, the lists and the source as they were.
-    if (sample_first_record(pathFromQt(*chosen), fields, error, textChoice(), &text) != Sample::Ok) {
+    if (sample_first_record(pathFromQt(path), fields, error, textChoice(), &text) != Sample::Ok) {
         ui().message(this, notice(error));
-        return;
+        return false;
     }
     lineupEntries_.assign(1, std::string(kFormatNone));
     for (std::size_t k = 0; k < fields.size(); ++k)
@@ -586,12 +590,15 @@ void ReformatWindow::openAsciiFile() {
     lineupList_->addItems(QStringList(static_cast<qsizetype>(lineupEntries_.size()), QString()));
     // Shows the grid, both lists and the preview in the source's encoding.
     setSourceText(text);
-    source_ = *chosen;
+    source_ = path;
     model_->populate(fields);
     goToFirstCell();
+    strip_->showSpecButtons();
+    strip_->eraseInstructions();
     strip_->executeButton()->show();
     setWindowTitle(kOpenCaption + source_.toUpper());
     hideLists();
+    return true;
 }
 
 QString ReformatWindow::tempFile() const {

@@ -54,6 +54,10 @@ public:
 
     // The commands, as the menus and the tool strip run them.
     void openAsciiFile();
+    // Samples a source as Open ASCII file does once its dialog has given the name
+    // (a file opened from the file manager comes this way). False, after saying
+    // why, when the file cannot be sampled.
+    Q_INVOKABLE bool openSource(const QString& path);
     void newSpec();
     void openSpec();
     void save();
