@@ -92,30 +92,38 @@ inline std::string_view cut_trimmed(std::string_view line, std::size_t start, st
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+// utf8_char_size with the two-byte letters of the Latin, Greek and Cyrillic
+// scripts decided here rather than by a call.
+inline std::size_t char_size(const char* p, const char* end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80)
+        return 2;
+    return utf8_char_size(p, end);
+}
+
 // Moves p over up to n UTF-8 characters (an invalid byte is one), taking n down
 // by the characters passed: n is left above 0 only when the text ends first.
-// Plain ASCII is passed eight bytes at a time.
+// Runs of ASCII are passed up to eight bytes at a time.
 inline const char* skip_chars(const char* p, const char* end, std::size_t& n) {
     while (n > 0 && p < end) {
-        if (n >= 8 && end - p >= 8) {
+        if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             const std::uint64_t high = word & kHighBits;
-            if (high == 0) {
-                p += 8;
-                n -= 8;
+            std::size_t ascii = high == 0 ? 8 : 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // The ASCII bytes before the first high one.
+                if (high != 0)
+                    ascii = static_cast<std::size_t>(std::countr_zero(high) / 8);
+            }
+            if (ascii > 0) {
+                const std::size_t take = ascii < n ? ascii : n;
+                p += take;
+                n -= take;
                 continue;
             }
-            if constexpr (std::endian::native == std::endian::little) {
-                // The ASCII bytes before the first high one, at once.
-                if (const auto ascii = static_cast<std::size_t>(std::countr_zero(high) / 8); ascii > 0) {
-                    p += ascii;
-                    n -= ascii;
-                    continue;
-                }
-            }
         }
-        p += utf8_char_size(p, end);
+        p += char_size(p, end);
         --n;
     }
     return p;

@@ -51,6 +51,8 @@ TEST(FixedToCommaUtf8, CutsWholeCharacters) {
         {{"1,2", "3,1"}, "\xe9t\xe9", "\"\xe9t\",\"\xe9\""},
         {{"3,1", "4,1"}, "ab\xe2\x82", "\"\xe2\",\"\x82\""},
         {{"2,2"}, "a\xc3\xa9\xa9z", "\"\xc3\xa9\xa9\""},
+        // An overlong form and an encoded surrogate are bytes, not characters.
+        {{"1,1", "2,1", "3,3"}, "\xc0\xaf\xed\xa0\x80", "\"\xc0\",\"\xaf\",\"\xed\xa0\x80\""},
         // Plain ASCII as the byte rule has it.
         {{"1,5", "6,3,N"}, "Smith 42", "\"Smith\",42"},
     };
@@ -148,9 +150,9 @@ struct RandomText {
     // Pieces that make runs of ASCII, characters of two to four bytes, bytes that
     // are not UTF-8, and sequences that the next piece may complete or break.
     std::string text(std::size_t max_pieces) {
-        static const std::array<std::string_view, 16> pieces = {
+        static const std::array<std::string_view, 18> pieces = {
             " ",  "    ", "ab", "abcdefghijk", "é", "€", "😀", "\"", ",", "\t",
-            "\xe9", "\xe2\x82", "\xa9", "\xf0\x9f", "9", "ñandú müller"};
+            "\xe9", "\xe2\x82", "\xa9", "\xf0\x9f", "9", "ñandú müller", "\xc0\xaf", "\xed\xa0\x80"};
         std::string s;
         for (std::size_t n = below(max_pieces + 1); n > 0; --n)
             s += pieces[below(pieces.size())];
