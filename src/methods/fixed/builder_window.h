@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <optional>
+
+#include "core/text_format.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,9 +24,22 @@ public:
     QLabel* positionBox() const { return position_; }
     const QString& currentFileName() const { return current_; }
 
-    // The document as file bytes (line breaks as CR LF) and back.
-    QByteArray documentBytes() const;
+    // The document as the bytes of its file: in the file's encoding (a Western
+    // file through Windows-1252), with its line ends (CR LF, or LF for a file that
+    // had LF line ends). Nothing when the encoding cannot hold a character of the
+    // text; `refused` then says which (documentBytes gives an empty array).
+    struct Refused {
+        int position = -1; // in the document
+        QString character;
+    };
+    std::optional<QByteArray> fileBytes(Refused* refused = nullptr) const;
+    QByteArray documentBytes() const { return fileBytes().value_or(QByteArray()); }
+    // Makes file bytes the document: their encoding and line ends are decided as a
+    // run decides them, by the Options menu's choice (or the one given).
     void setDocumentBytes(const QByteArray& bytes);
+    void setDocumentBytes(const QByteArray& bytes, TextChoice choice);
+    // The text of the document's file as it will be saved.
+    const TextFormat& fileFormat() const { return format_; }
 
     void newDocument();
     void openFile();
@@ -35,16 +51,32 @@ protected:
 
 private:
     // Characters before document position `pos`, each line break counting as
-    // CR and LF.
+    // the characters of the file's line end (CR and LF, or LF).
     qint64 characterPosition(int pos) const;
     void showPosition(bool withSelection);
-    bool writeTo(const QString& path);
+    // The document's bytes, or a message box and nothing when its encoding
+    // cannot hold one of its characters (which is then selected).
+    std::optional<QByteArray> bytesToSave();
+    std::optional<QByteArray> encodeAs(Encoding encoding, Refused* refused) const;
+    bool writeTo(const QString& path, const QByteArray& bytes);
     void closeWindow();
+    // An empty document, to be saved as the Options menu says.
+    void startFresh();
+    void noteAdded(int position, int removed, int added);
 
     QPlainTextEdit* text_ = nullptr;
     QLabel* position_ = nullptr;
     QPushButton* close_ = nullptr;
     QString current_;
+    // The encoding, line ends and byte-order mark the file is saved with.
+    TextFormat format_;
+    // False while the text does not tie the document to an encoding (a new
+    // document, a file of plain ASCII, no encoding forced): it is saved Western
+    // when that code page holds every character, else as UTF-8.
+    bool encodingFixed_ = false;
+    // The text holds a character outside the Basic Multilingual Plane: one
+    // character, but two positions of the document.
+    bool astral_ = false;
 };
 
 } // namespace tabrino

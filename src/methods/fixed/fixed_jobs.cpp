@@ -6,18 +6,11 @@
 #include <cstring>
 
 #include "core/case_table.h"
+#include "core/text_format.h"
 
 namespace tabrino {
 
 namespace {
-
-// The characters of the line from 1-based `start`, at most `length` of them;
-// nothing when the line ends before start.
-std::string_view cut(std::string_view line, std::size_t start, std::size_t length) {
-    if (start > line.size())
-        return {};
-    return line.substr(start - 1, length);
-}
 
 // Writes n fill characters without building them per record.
 void write_fill(RecordWriter& out, char c, std::size_t n) {
@@ -57,14 +50,9 @@ constexpr std::size_t kDirectLimit = 64 * 1024;
 // Slack after a record for the sixteen-byte stores below.
 constexpr std::size_t kSlack = 16;
 
-// The trimmed characters of the line from 1-based `start`, at most `length`.
-// Padding runs are skipped eight bytes at a time.
-inline std::string_view cut_trimmed(std::string_view line, std::size_t start, std::size_t length) {
-    if (start > line.size())
-        return {};
-    const char* b = line.data() + (start - 1);
-    const std::size_t room = line.size() - (start - 1);
-    const char* e = b + (length < room ? length : room);
+// The bytes [b, e) without leading and trailing spaces. Padding runs are
+// skipped eight bytes at a time.
+inline std::string_view trim_range(const char* b, const char* e) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t spaces = 0x2020202020202020ULL;
         std::uint64_t word;
@@ -91,6 +79,113 @@ inline std::string_view cut_trimmed(std::string_view line, std::size_t start, st
     while (b < e && *b == ' ')
         ++b;
     return {b, static_cast<std::size_t>(e - b)};
+}
+
+// The trimmed characters of the line from 1-based `start`, at most `length`.
+inline std::string_view cut_trimmed(std::string_view line, std::size_t start, std::size_t length) {
+    if (start > line.size())
+        return {};
+    const char* b = line.data() + (start - 1);
+    const std::size_t room = line.size() - (start - 1);
+    return trim_range(b, b + (length < room ? length : room));
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// utf8_char_size with the two-byte letters of the Latin, Greek and Cyrillic
+// scripts decided here rather than by a call.
+inline std::size_t char_size(const char* p, const char* end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80)
+        return 2;
+    return utf8_char_size(p, end);
+}
+
+// Moves p over up to n UTF-8 characters (an invalid byte is one), taking n down
+// by the characters passed: n is left above 0 only when the text ends first.
+// Runs of ASCII are passed up to eight bytes at a time.
+inline const char* skip_chars(const char* p, const char* end, std::size_t& n) {
+    while (n > 0 && p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t high = word & kHighBits;
+            std::size_t ascii = high == 0 ? 8 : 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                // The ASCII bytes before the first high one.
+                if (high != 0)
+                    ascii = static_cast<std::size_t>(std::countr_zero(high) / 8);
+            }
+            if (ascii > 0) {
+                const std::size_t take = ascii < n ? ascii : n;
+                p += take;
+                n -= take;
+                continue;
+            }
+        }
+        p += char_size(p, end);
+        --n;
+    }
+    return p;
+}
+
+// Some bytes of a UTF-8 text and the characters they hold.
+struct Chars {
+    std::string_view bytes;
+    std::size_t count = 0;
+};
+
+// The first `width` characters of a UTF-8 value (all of it when shorter).
+inline Chars first_chars(std::string_view value, std::size_t width) {
+    std::size_t left = width;
+    const char* e = skip_chars(value.data(), value.data() + value.size(), left);
+    return {{value.data(), static_cast<std::size_t>(e - value.data())}, width - left};
+}
+
+// Character positions in one UTF-8 line. Definitions usually follow each other,
+// so each cut goes on from where the last one ended and starts over only when a
+// definition looks back.
+class CharCursor {
+public:
+    explicit CharCursor(std::string_view line)
+        : begin_(line.data()), end_(line.data() + line.size()), p_(begin_) {}
+
+    // At most `length` characters from 1-based character `start`; nothing when
+    // the line ends before start.
+    Chars cut(std::size_t start, std::size_t length) {
+        if (start - 1 < index_) {
+            p_ = begin_;
+            index_ = 0;
+        }
+        std::size_t n = start - 1 - index_;
+        p_ = skip_chars(p_, end_, n);
+        index_ = start - 1 - n;
+        if (n > 0)
+            return {};
+        const char* b = p_;
+        n = length;
+        p_ = skip_chars(p_, end_, n);
+        index_ += length - n;
+        return {{b, static_cast<std::size_t>(p_ - b)}, length - n};
+    }
+
+private:
+    const char* begin_;
+    const char* end_;
+    const char* p_;
+    std::size_t index_ = 0; // characters before p_
+};
+
+// The cut without its leading and trailing spaces, and the characters left:
+// a space is one byte and one character.
+inline Chars trimmed(Chars c) {
+    const std::string_view v = trim_range(c.bytes.data(), c.bytes.data() + c.bytes.size());
+    return {v, c.count - (c.bytes.size() - v.size())};
+}
+
+// Bytes that `length` characters of a line of n bytes may take.
+inline std::size_t utf8_room(std::size_t length, std::size_t n) {
+    return length < n / 4 ? 4 * length : n;
 }
 
 // Copies n bytes from p, which lies inside [.., end), to o. Whole sixteen-byte
@@ -123,10 +218,11 @@ inline char* fill_in(char* o, char c, std::size_t n) {
     return o + n;
 }
 
-// The value placed in its width by the flag (padded by width - size, or not at all).
-inline char* place_in(char* o, std::string_view value, const char* end, std::size_t width,
-                      Fill fill) {
-    const std::size_t d = width > value.size() ? width - value.size() : 0;
+// The value placed in its width by the flag: padded by width - chars, or not at
+// all (chars is its length in characters: its size, but for UTF-8).
+inline char* place_in(char* o, std::string_view value, std::size_t chars, const char* end,
+                      std::size_t width, Fill fill) {
+    const std::size_t d = width > chars ? width - chars : 0;
     if (fill == Fill::Left) {
         o = copy_in(o, value.data(), value.size(), end);
         return fill_in(o, ' ', d);
@@ -135,20 +231,34 @@ inline char* place_in(char* o, std::string_view value, const char* end, std::siz
     return copy_in(o, value.data(), value.size(), end);
 }
 
-} // namespace
+// The writers below count bytes (Utf8 false: every byte one character, as the
+// Western code page has it) or UTF-8 characters; the byte versions are the hot
+// loops of 8-bit files and are compiled without any trace of the UTF-8 work.
 
-void write_fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
+template <bool Utf8>
+void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
     const std::size_t n = line.size();
     std::size_t bound = 2 + kSlack;
-    for (const SpecField& f : table.fields)
-        bound += (f.length < n ? f.length : n) + 3;
+    for (const SpecField& f : table.fields) {
+        if constexpr (Utf8)
+            bound += utf8_room(f.length, n) + 3;
+        else
+            bound += (f.length < n ? f.length : n) + 3;
+    }
+    [[maybe_unused]] CharCursor chars(line);
+    auto value_of = [&](const SpecField& f) {
+        if constexpr (Utf8)
+            return trimmed(chars.cut(f.start, f.length)).bytes;
+        else
+            return cut_trimmed(line, f.start, f.length);
+    };
     if (bound > kDirectLimit) {
         bool first = true;
         for (const SpecField& f : table.fields) {
             if (!first)
                 out.put(',');
             first = false;
-            std::string_view value = trim_spaces(cut(line, f.start, f.length));
+            std::string_view value = value_of(f);
             if (f.numeric) {
                 out.write(value);
             } else {
@@ -164,7 +274,7 @@ void write_fixed_as_comma(std::string_view line, const FieldTable& table, Record
     char* const start = out.reserve(bound);
     char* o = start;
     for (const SpecField& f : table.fields) {
-        std::string_view value = cut_trimmed(line, f.start, f.length);
+        std::string_view value = value_of(f);
         if (f.numeric) {
             o = copy_in(o, value.data(), value.size(), end);
         } else {
@@ -182,18 +292,32 @@ void write_fixed_as_comma(std::string_view line, const FieldTable& table, Record
     out.commit(static_cast<std::size_t>(o + 2 - start));
 }
 
-void write_restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
+template <bool Utf8>
+void restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
     const std::size_t n = line.size();
     std::size_t bound = 2 + kSlack;
     for (const SpecField& f : table.fields) {
-        const std::size_t taken = f.length < n ? f.length : n;
-        bound += f.width > taken ? f.width : taken;
+        if constexpr (Utf8) {
+            bound += utf8_room(f.length, n) + f.width;
+        } else {
+            const std::size_t taken = f.length < n ? f.length : n;
+            bound += f.width > taken ? f.width : taken;
+        }
     }
+    [[maybe_unused]] CharCursor chars(line);
+    auto value_of = [&](const SpecField& f) {
+        if constexpr (Utf8) {
+            return trimmed(chars.cut(f.start, f.length));
+        } else {
+            const std::string_view v = cut_trimmed(line, f.start, f.length);
+            return Chars{v, v.size()};
+        }
+    };
     if (bound > kDirectLimit) {
         for (const SpecField& f : table.fields) {
-            std::string_view value = trim_spaces(cut(line, f.start, f.length));
-            std::size_t d = f.width > value.size() ? f.width - value.size() : 0;
-            write_placed(out, value, d, f.fill);
+            const Chars value = value_of(f);
+            std::size_t d = f.width > value.count ? f.width - value.count : 0;
+            write_placed(out, value.bytes, d, f.fill);
         }
         out.end_record();
         return;
@@ -201,15 +325,29 @@ void write_restructured(std::string_view line, const FieldTable& table, RecordWr
     const char* const end = line.data() + n;
     char* const start = out.reserve(bound);
     char* o = start;
-    for (const SpecField& f : table.fields)
-        o = place_in(o, cut_trimmed(line, f.start, f.length), end, f.width, f.fill);
+    for (const SpecField& f : table.fields) {
+        const Chars value = value_of(f);
+        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
+    }
     o[0] = '\r';
     o[1] = '\n';
     out.commit(static_cast<std::size_t>(o + 2 - start));
 }
 
-bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
-                          RecordWriter& out) {
+// A field cut to its width: its first `width` characters.
+template <bool Utf8>
+inline Chars fitted(std::string_view value, std::size_t width) {
+    if constexpr (Utf8) {
+        return first_chars(value, width);
+    } else {
+        if (value.size() > width)
+            value = value.substr(0, width);
+        return {value, value.size()};
+    }
+}
+
+template <bool Utf8>
+bool comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table, RecordWriter& out) {
     // Every position is checked first so that a refused record leaves no trace.
     if (fields.size() > table.fields.size())
         return false;
@@ -220,6 +358,9 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
         if (!table.fields[p].defined)
             return false;
         bound += table.fields[p].width;
+        // A field's bytes beyond its characters (padding never exceeds the width).
+        if constexpr (Utf8)
+            bound += fields[p].text.size();
         const char* e = fields[p].text.data() + fields[p].text.size();
         if (e > end)
             end = e;
@@ -227,10 +368,8 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
     if (bound > kDirectLimit) {
         for (std::size_t p = 0; p < fields.size(); ++p) {
             const SpecField& f = table.fields[p];
-            std::string_view value = fields[p].text;
-            if (value.size() > f.width)
-                value = value.substr(0, f.width);
-            write_placed(out, value, f.width - value.size(), f.fill);
+            const Chars value = fitted<Utf8>(fields[p].text, f.width);
+            write_placed(out, value.bytes, f.width - value.count, f.fill);
         }
         out.end_record();
         return true;
@@ -239,10 +378,8 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
     char* o = start;
     for (std::size_t p = 0; p < fields.size(); ++p) {
         const SpecField& f = table.fields[p];
-        std::string_view value = fields[p].text;
-        if (value.size() > f.width)
-            value = value.substr(0, f.width);
-        o = place_in(o, value, end, f.width, f.fill);
+        const Chars value = fitted<Utf8>(fields[p].text, f.width);
+        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
     }
     o[0] = '\r';
     o[1] = '\n';
@@ -250,11 +387,14 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
     return true;
 }
 
-bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
-                               RecordWriter& out) {
+template <bool Utf8>
+bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordWriter& out) {
     std::size_t bound = 2 + kSlack;
     for (const SpecField& f : table.fields)
         bound += f.width;
+    // The fields' bytes beyond their characters, together at most the line.
+    if constexpr (Utf8)
+        bound += line.size();
     if (bound > kDirectLimit)
         return false;
     const char* const text = line.data();
@@ -290,15 +430,60 @@ bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
         if (p >= table.fields.size() || !table.fields[p].defined)
             return false;
         const SpecField& f = table.fields[p++];
-        std::size_t n = stop - begin;
-        if (n > f.width)
-            n = f.width;
-        o = place_in(o, std::string_view(text + begin, n), end, f.width, f.fill);
+        const Chars value = fitted<Utf8>(std::string_view(text + begin, stop - begin), f.width);
+        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
     }
     o[0] = '\r';
     o[1] = '\n';
     out.commit(static_cast<std::size_t>(o + 2 - start));
     return true;
+}
+
+} // namespace
+
+void write_fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    fixed_as_comma<false>(line, table, out);
+}
+
+void write_restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    restructured<false>(line, table, out);
+}
+
+bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
+                          RecordWriter& out) {
+    return comma_as_fixed<false>(fields, table, out);
+}
+
+bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
+                               RecordWriter& out) {
+    return comma_line_as_fixed<false>(line, table, out);
+}
+
+// A UTF-8 line without a byte above 0x7F has as many characters as bytes.
+void write_fixed_as_comma_utf8(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    if (has_high_bytes(line))
+        fixed_as_comma<true>(line, table, out);
+    else
+        fixed_as_comma<false>(line, table, out);
+}
+
+void write_restructured_utf8(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    if (has_high_bytes(line))
+        restructured<true>(line, table, out);
+    else
+        restructured<false>(line, table, out);
+}
+
+bool write_comma_as_fixed_utf8(const std::vector<Field>& fields, const FieldTable& table,
+                               RecordWriter& out) {
+    return comma_as_fixed<true>(fields, table, out);
+}
+
+bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& table,
+                                    RecordWriter& out) {
+    if (has_high_bytes(line))
+        return comma_line_as_fixed<true>(line, table, out);
+    return comma_line_as_fixed<false>(line, table, out);
 }
 
 bool SpecJob::check(JobHost& host) {
@@ -310,21 +495,29 @@ bool SpecJob::check(JobHost& host) {
 }
 
 Step FixedToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
-    write_fixed_as_comma(line, table_, ctx.destination);
+    if (utf8_)
+        write_fixed_as_comma_utf8(line, table_, ctx.destination);
+    else
+        write_fixed_as_comma(line, table_, ctx.destination);
     return Step::Counted;
 }
 
 Step RestructureJob::convert_line(std::string_view line, JobContext& ctx) {
-    write_restructured(line, table_, ctx.destination);
+    if (utf8_)
+        write_restructured_utf8(line, table_, ctx.destination);
+    else
+        write_restructured(line, table_, ctx.destination);
     return Step::Counted;
 }
 
 Step CommaToFixedJob::convert_line(std::string_view line, JobContext& ctx) {
-    if (write_comma_line_as_fixed(line, table_, ctx.destination))
+    if (utf8_ ? write_comma_line_as_fixed_utf8(line, table_, ctx.destination)
+              : write_comma_line_as_fixed(line, table_, ctx.destination))
         return Step::Counted;
     if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)
         return ctx.fail(std::string(text::kOpenQuotedField));
-    if (!write_comma_as_fixed(ctx.fields, table_, ctx.destination))
+    if (!(utf8_ ? write_comma_as_fixed_utf8(ctx.fields, table_, ctx.destination)
+                : write_comma_as_fixed(ctx.fields, table_, ctx.destination)))
         return ctx.fail(std::string(text::kIncompatibleFieldCount));
     return Step::Counted;
 }

@@ -37,17 +37,31 @@ bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& ta
 bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
                                RecordWriter& out);
 
+// The same four for UTF-8 text: positions, lengths and widths count characters
+// (an invalid byte is one), a value is never cut inside a character, and padding
+// fills the width in characters. Lines and values without a byte above 0x7F take
+// the byte versions.
+void write_fixed_as_comma_utf8(std::string_view line, const FieldTable& table, RecordWriter& out);
+void write_restructured_utf8(std::string_view line, const FieldTable& table, RecordWriter& out);
+bool write_comma_as_fixed_utf8(const std::vector<Field>& fields, const FieldTable& table,
+                               RecordWriter& out);
+bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& table,
+                                    RecordWriter& out);
+
 // The converters read their spec file as their method check.
 class SpecJob : public LineMethod {
 public:
     SpecJob(std::string spec_path, SpecLayout layout)
         : spec_path_(std::move(spec_path)), layout_(layout) {}
+    // UTF-8 and UTF-16 sources count characters; Western ones bytes.
+    void use_text(const TextFormat& text) override { utf8_ = text.utf8(); }
     bool check(JobHost& host) override;
     const FieldTable& table() const { return table_; }
 
 protected:
     ~SpecJob() = default;
     FieldTable table_;
+    bool utf8_ = false;
 
 private:
     std::string spec_path_;

@@ -169,6 +169,102 @@ private slots:
         QVERIFY(ui.texts()[0].startsWith(QStringLiteral("Cannot save the file")));
     }
 
+    // The position shown for the boundary before document position pos.
+    static QString positionAt(BuilderWindow& b, int pos) {
+        QTextCursor c(b.textBox()->document());
+        c.setPosition(pos);
+        b.textBox()->setTextCursor(c);
+        QTest::keyClick(b.textBox(), Qt::Key_Shift);
+        return b.positionBox()->text();
+    }
+
+    void textFilesOpenAsTheirTextAndSaveAsTheyWere() {
+        testing::ScriptedUi ui;
+        BuilderWindow b;
+        b.show();
+        struct Case {
+            std::string bytes;
+            QString shown;
+            int pos;          // a document position
+            QString position; // shown for it
+            std::string saved;
+        };
+        const std::vector<Case> cases = {
+            // UTF-8: é is one character, so is 😀 (two positions of the document).
+            {"n\xc3\xa9\r\n\xf0\x9f\x98\x80x\r\n", QStringLiteral("né\n😀x\n"), 5, QStringLiteral("6"), ""},
+            // LF line ends stay LF, and a line break counts one.
+            {"ab\ncd\n\xc3\xa9", QStringLiteral("ab\ncd\né"), 6, QStringLiteral("7"), "ab\ncd\n\xc3\xa9\n"},
+            // A mark and a byte that is not UTF-8 come back as they were.
+            {"\xef\xbb\xbf" "a\xe9z\r\n", QString(), 3, QStringLiteral("4"), ""},
+            // UTF-16 is shown as its text and saved as UTF-8 with a mark.
+            {std::string("\xff\xfe\xe9\x00\r\x00\n\x00x\x00", 10), QStringLiteral("é\nx"), 2,
+             QStringLiteral("4"), "\xef\xbb\xbf\xc3\xa9\r\nx\r\n"},
+            // A Western file: every byte one character, 0x80 the euro sign.
+            {"\x80 caf\xe9\r\nx", QStringLiteral("€ café\nx"), 7, QStringLiteral("9"), "\x80 caf\xe9\r\nx\r\n"},
+        };
+        for (const auto& c : cases) {
+            const std::string path = dir.write("text.txt", c.bytes);
+            ui.files = {q(path)};
+            trigger(b, "mnuOpen");
+            if (!c.shown.isNull())
+                QCOMPARE(b.textBox()->toPlainText(), c.shown);
+            QCOMPARE(positionAt(b, c.pos), c.position);
+            trigger(b, "mnuSave");
+            QCOMPARE(read_file(path), c.saved.empty() ? c.bytes : c.saved);
+        }
+        QVERIFY(ui.asked.empty());
+
+        // Return in an LF file makes an LF.
+        ui.files = {q(dir.write("lf.txt", "ab\ncd\n"))};
+        trigger(b, "mnuOpen");
+        QTextCursor c(b.textBox()->document());
+        c.setPosition(1);
+        b.textBox()->setTextCursor(c);
+        QTest::keyClick(b.textBox(), Qt::Key_Return);
+        QCOMPARE(b.positionBox()->text(), QStringLiteral("3"));
+        QCOMPARE(b.documentBytes(), QByteArray("a\nb\ncd\n"));
+    }
+
+    void westernFilesRefuseWhatTheyCannotHold() {
+        testing::ScriptedUi ui;
+        BuilderWindow b;
+        b.show();
+        const std::string path = dir.write("western.txt", "caf\xe9\r\n");
+        ui.files = {q(path)};
+        trigger(b, "mnuOpen");
+        QPlainTextEdit* t = b.textBox();
+        t->moveCursor(QTextCursor::End);
+        t->insertPlainText(QStringLiteral("€ → x"));
+        trigger(b, "mnuSave");
+        QCOMPARE(ui.asked.size(), std::size_t{1});
+        QCOMPARE(ui.asked[0].icon, Icon::Exclamation);
+        QVERIFY(ui.texts()[0].startsWith(QStringLiteral("The character U+2192 (\"→\") cannot be saved")));
+        // Nothing was written, and the character is selected.
+        QCOMPARE(read_file(path), std::string("caf\xe9\r\n"));
+        QCOMPARE(t->textCursor().selectedText(), QStringLiteral("→"));
+        // Save As refuses before its dialog.
+        const std::size_t dialogs = ui.filters.size();
+        trigger(b, "mnuSaveAs");
+        QCOMPARE(ui.asked.size(), std::size_t{2});
+        QCOMPARE(ui.filters.size(), dialogs);
+
+        t->textCursor().removeSelectedText();
+        trigger(b, "mnuSave");
+        QCOMPARE(read_file(path), std::string("caf\xe9\r\n\x80  x\r\n"));
+
+        // A new document is Western while it can be, else UTF-8.
+        trigger(b, "mnuNew");
+        t->insertPlainText(QStringLiteral("é"));
+        const std::string fresh = dir.path("new-document.txt");
+        ui.files = {q(fresh)};
+        trigger(b, "mnuSave");
+        QCOMPARE(read_file(fresh), std::string("\xe9\r\n"));
+        t->insertPlainText(QStringLiteral("→"));
+        trigger(b, "mnuSave");
+        QCOMPARE(read_file(fresh), std::string("\xc3\xa9\xe2\x86\x92\r\n"));
+        QCOMPARE(ui.asked.size(), std::size_t{2});
+    }
+
     void closeEntryClosesTheWindow() {
         testing::ScriptedUi ui;
         MainWindow w;

@@ -70,6 +70,10 @@ TEST(ReadSpec, FixedToCommaLayout) {
         {"x\r\n0,0\r\n", "Incorrect specifications line 1", ""},
         {"", "", ""},
         {"   \r\n \r\n", "", ""},
+        // LF line ends and a byte-order mark, as text editors write them.
+        {"1,10\n11,5,N\n", "", "1+10C;11+5N"},
+        {"1,10\n\nabc\n", "Incorrect specifications line 3", ""},
+        {"\xef\xbb\xbf" "1,10\r\n", "", "1+10C"},
     });
 }
 
@@ -79,6 +83,7 @@ TEST(ReadSpec, CommaToFixedLayout) {
         {" 10 , z \r\n12,l", "", "10Z;12L"},
         {"7.8,R", "", "7R"},
         {"\r\n\r\n3,Z\r\n\r\n", "", "-;-;3Z"},
+        {"8,L\n\n5,R\n", "", "8L;-;5R"},
         {"8,L\r\n12", "Incorrect specifications line 2", ""},
         {"12,L,x", "A specification line does not have a L/R/Z flag.", ""},
         {"12,", "A specification line does not have a L/R/Z flag.", ""},
@@ -94,6 +99,7 @@ TEST(ReadSpec, RestructuringLayout) {
     run_cases(SpecLayout::Restructuring, {
         {"4,Z|10,3\r\n10,L|1,5\r\n\r\n 6 , r | 6 , 4 ", "", "4Z10+3;10L1+5;6R6+4"},
         {"3,L|1,5,9", "", "3L1+5"},
+        {"4,Z|10,3\n10,L|1,5\n", "", "4Z10+3;10L1+5"},
         {"10,L 5,6", "Incorrect specification line 1", ""},
         {"\r\n10 L|5,6", "Incorrect specifications line 2", ""},
         {"10,L|5", "Incorrect specifications in line 1", ""},
