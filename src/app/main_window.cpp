@@ -318,10 +318,16 @@ QWidget* MainWindow::showWindow(const QString& name) {
     open_[name] = w;
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
     w->adjustSize();
     sub->adjustSize();
-    sub->setFixedSize(sub->size());
+    // Windows are laid out for their boxes; a window that holds a text to edit
+    // (it says so) grows with it instead.
+    if (w->property("resizable").toBool()) {
+        sub->setMinimumSize(sub->minimumSizeHint());
+    } else {
+        sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+        sub->setFixedSize(sub->size());
+    }
     place(sub, w);
     sub->show();
     area_->setActiveSubWindow(sub);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/text_codec.h"
@@ -100,8 +101,9 @@ QString decodeDocument(std::string_view bytes, const TextFormat& format) {
 
 BuilderWindow::BuilderWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Fixedtxt"));
-    // The builder keeps the place it was designed for.
+    // The builder keeps the place it was designed for, and grows with its text.
     setProperty("placement", static_cast<int>(Placement::Designed));
+    setProperty("resizable", true);
     setWindowTitle(QStringLiteral("Fixed-Width File Builder"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -131,11 +133,15 @@ BuilderWindow::BuilderWindow(QWidget* parent) : QWidget(parent) {
     position_->setObjectName(QStringLiteral("Positionbox"));
     position_->setFrameStyle(QFrame::Box | QFrame::Plain);
     position_->setAlignment(Qt::AlignCenter);
-    position_->setMinimumWidth(220);
     QFont large = position_->font();
     large.setPointSizeF(large.pointSizeF() * 1.8);
     large.setBold(true);
     position_->setFont(large);
+    // Room for a selection of seven-digit positions in the large font; longer
+    // texts are shown in a smaller one, never cut.
+    position_->setMinimumWidth(position_->fontMetrics().horizontalAdvance(QStringLiteral("8888888 - 8888888 (8888888)")) + 16);
+    position_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    largeFont_ = large;
     close_ = new QPushButton(QStringLiteral("&Close"), this);
     close_->setObjectName(QStringLiteral("closebutton"));
     close_->setAutoDefault(false);
@@ -200,11 +206,26 @@ void BuilderWindow::showPosition(bool withSelection) {
     const QTextCursor c = text_->textCursor();
     const qint64 s = characterPosition(c.selectionStart());
     const qint64 n = characterPosition(c.selectionEnd()) - s;
-    if (!withSelection || n == 0) {
-        position_->setText(QString::number(s + 1));
-        return;
-    }
-    position_->setText(QStringLiteral("%1 - %2 (%3)").arg(s + 1).arg(s + n).arg(n));
+    if (!withSelection || n == 0)
+        showFitted(QString::number(s + 1));
+    else
+        showFitted(QStringLiteral("%1 - %2 (%3)").arg(s + 1).arg(s + n).arg(n));
+}
+
+void BuilderWindow::showFitted(const QString& text) {
+    QFont font = largeFont_;
+    const int room = position_->contentsRect().width() - 8;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    position_->setFont(font);
+    position_->setText(text);
+}
+
+void BuilderWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Typing goes into the text as soon as the window opens, once the work area
+    // has given the window its focus.
+    QTimer::singleShot(0, text_, [this] { text_->setFocus(Qt::OtherFocusReason); });
 }
 
 bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {

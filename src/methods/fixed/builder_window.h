@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -48,12 +49,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Characters before document position `pos`, each line break counting as
     // the characters of the file's line end (CR and LF, or LF).
     qint64 characterPosition(int pos) const;
     void showPosition(bool withSelection);
+    // Shows a position in the large font, or in a smaller one when it would not fit.
+    void showFitted(const QString& text);
     // The document's bytes, or a message box and nothing when its encoding
     // cannot hold one of its characters (which is then selected).
     std::optional<QByteArray> bytesToSave();
@@ -66,6 +70,7 @@ private:
 
     QPlainTextEdit* text_ = nullptr;
     QLabel* position_ = nullptr;
+    QFont largeFont_;
     QPushButton* close_ = nullptr;
     QString current_;
     // The encoding, line ends and byte-order mark the file is saved with.

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
@@ -80,6 +81,37 @@ private slots:
         trigger(*b, "mnuNew");
         QCOMPARE(b->positionBox()->text(), QStringLiteral("10 - 13 (4)"));
         QVERIFY(t->toPlainText().isEmpty());
+    }
+
+    // The builder starts in its text, grows with its window, and shows large
+    // positions whole.
+    void startsInTheTextGrowsAndNeverCutsDigits() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.resize(1280, 1024);
+        w.show();
+        w.findChild<QAction*>(QStringLiteral("mnuFixedBuilder"))->trigger();
+        auto* b = w.findChild<BuilderWindow*>(QStringLiteral("Fixedtxt"));
+        QTRY_VERIFY(b->textBox()->hasFocus());
+        auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        QVERIFY(sub->maximumWidth() > sub->width());
+        sub->resize(sub->width() + 200, sub->height() + 100);
+        QTRY_VERIFY(b->textBox()->width() > 700);
+
+        // 13,600 lines of 98 characters and CR LF: 1,360,000 characters.
+        QByteArray text;
+        for (int i = 0; i < 13600; ++i)
+            text += QByteArray(98, static_cast<char>('a' + i % 26)) + "\r\n";
+        b->setDocumentBytes(text);
+        QPlainTextEdit* t = b->textBox();
+        t->moveCursor(QTextCursor::End);
+        const int end = t->textCursor().position();
+        QTest::qWait(0);
+        drag(*b, end - 131, end);
+        const QString shown = b->positionBox()->text();
+        QCOMPARE(shown, QStringLiteral("1359868 - 1360000 (133)"));
+        QLabel* box = b->positionBox();
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(shown) <= box->contentsRect().width());
     }
 
     void openAndSaveKeepTheBytes() {
