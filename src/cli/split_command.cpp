@@ -13,7 +13,8 @@ void setup(CLI::App& app, int& status) {
     static Args args;
     CLI::App* sub = app.add_subcommand("split", "Cut a file's bytes into records of a fixed length (Splitform)");
     add_common_options(*sub, args.common);
-    sub->add_option("--length", args.length, "Record length in bytes, as typed into the record length box")
+    sub->add_option("--length", args.length,
+                    "Record length in bytes (characters in a UTF-8 file), as typed into the record length box")
         ->required();
     sub->add_option("SOURCE", args.source, "Source file, - for standard input")->required();
     sub->add_option("DESTINATION", args.destination,

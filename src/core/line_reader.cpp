@@ -203,6 +203,16 @@ bool LineReader::next_chars(std::size_t n, std::string_view& bytes) {
         const char* p = start + have;
         const char* end = buf_.data() + end_;
         while (count < n && p < end) {
+            // Eight ASCII bytes are eight characters: most text walks a word at a time.
+            if (n - count >= 8 && end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if ((word & 0x8080808080808080ULL) == 0) {
+                    p += 8;
+                    count += 8;
+                    continue;
+                }
+            }
             // A sequence that may go on in bytes not read yet waits for them.
             if (static_cast<unsigned char>(*p) >= 0x80 && end - p < 4 && !eof_)
                 break;

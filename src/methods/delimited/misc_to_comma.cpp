@@ -28,9 +28,21 @@ void write_delimited_as_comma(std::string_view line, std::string_view delimiter,
     out.end_record();
 }
 
+void MiscToCommaJob::use_text(const TextFormat& text) {
+    refused_.clear();
+    std::string bytes;
+    if (typed_text_for(delimiter_for(box_text_), text, bytes, refused_))
+        delimiter_ = std::move(bytes);
+}
+
 bool MiscToCommaJob::check(JobHost& host) {
     if (box_text_.empty()) {
         host.ask(notice(text::kSpecifyDelimiter));
+        return false;
+    }
+    // Before the questions about spaces: a run that cannot start asks nothing.
+    if (!refused_.empty()) {
+        host.ask(notice(refused_));
         return false;
     }
     // A delimiter of spaces meets both questions, one after the other.
@@ -40,7 +52,6 @@ bool MiscToCommaJob::check(JobHost& host) {
     if ((box_text_.front() == ' ' || box_text_.back() == ' ') &&
         host.ask(question(text::kDelimiterHasSpaces, Buttons::YesNoCancel, Icon::Exclamation)) != Button::Yes)
         return false;
-    delimiter_ = delimiter_for(box_text_);
     return true;
 }
 

@@ -23,16 +23,22 @@ std::string delimiter_for(std::string_view box_text);
 void write_delimited_as_comma(std::string_view line, std::string_view delimiter, RecordWriter& out);
 
 // Misccon: any delimiter to comma-delimited. Its checks ask about an empty
-// delimiter and one with spaces.
+// delimiter and one with spaces. The box text comes as typed (UTF-8 from the
+// window, the argument bytes from the command line); the delimiter is searched
+// as the run's file bytes, through the Windows-1252 table in a Western file.
 class MiscToCommaJob final : public LineMethod {
 public:
-    explicit MiscToCommaJob(std::string box_text) : box_text_(std::move(box_text)) {}
+    explicit MiscToCommaJob(std::string box_text)
+        : box_text_(std::move(box_text)), delimiter_(delimiter_for(box_text_)) {}
+    void use_text(const TextFormat& text) override;
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
 
 private:
     std::string box_text_;
     std::string delimiter_;
+    // Why the file cannot hold the delimiter; empty when it can.
+    std::string refused_;
 };
 
 inline JobPolicy misc_to_comma_policy() { return JobPolicy{}; }

@@ -41,6 +41,8 @@ bool SplitFileJob::check(JobHost& host) {
 }
 
 Step SplitFileJob::convert(JobContext& ctx) {
+    if (chars_)
+        return convert_chars(ctx);
     if (length_ <= kPiece) {
         // The usual record: one view of the reader's buffer, written with its
         // line end in one go.
@@ -66,6 +68,22 @@ Step SplitFileJob::convert(JobContext& ctx) {
         left -= piece.size();
         if (piece.size() < want)
             break; // the short last record
+    }
+    ctx.destination.end_record();
+    return Step::Counted;
+}
+
+Step SplitFileJob::convert_chars(JobContext& ctx) {
+    // The reader hands out whole characters; a long record comes in pieces. A
+    // piece short of its characters means the source has ended.
+    std::uint64_t left = length_;
+    std::string_view piece;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece));
+        if (!ctx.source.next_chars(want, piece))
+            break;
+        ctx.destination.write(piece);
+        left -= want;
     }
     ctx.destination.end_record();
     return Step::Counted;

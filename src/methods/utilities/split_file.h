@@ -20,16 +20,22 @@ inline constexpr std::string_view kRecordLengthTooSmall =
 // number, 0 when that is below 1 (no usable length).
 std::uint64_t record_length(std::string_view text);
 
-// Splitform: cuts the source's bytes into records of a fixed length, one per line.
+// Splitform: cuts the source's bytes into records of a fixed length, one per
+// line. In a UTF-8 (or UTF-16) file the length counts characters, and a record
+// never ends inside one.
 class SplitFileJob final : public JobMethod {
 public:
     explicit SplitFileJob(std::string length_text) : text_(std::move(length_text)) {}
+    void use_text(const TextFormat& text) override { chars_ = text.utf8(); }
     bool check(JobHost& host) override;
     Step convert(JobContext& ctx) override;
 
 private:
+    Step convert_chars(JobContext& ctx);
+
     std::string text_;
     std::uint64_t length_ = 0;
+    bool chars_ = false;
 };
 
 inline JobPolicy split_file_policy() { return utility_policy(); }

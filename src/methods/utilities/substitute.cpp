@@ -42,10 +42,20 @@ bool can_reform(const std::string& from, const std::string& to) {
 
 } // namespace
 
-Substituter::Substituter(std::string from, std::string to)
-    : from_(std::move(from)), to_(std::move(to)),
-      once_(to_.find(from_) != std::string::npos),
-      single_pass_(once_ || !can_reform(from_, to_)) {
+Substituter::Substituter(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {
+    prepare();
+}
+
+void Substituter::set_strings(std::string from, std::string to) {
+    from_ = std::move(from);
+    to_ = std::move(to);
+    prepare();
+}
+
+void Substituter::prepare() {
+    once_ = to_.find(from_) != std::string::npos;
+    single_pass_ = once_ || !can_reform(from_, to_);
+    anchor_ = 0;
     for (std::size_t i = 1; i < from_.size(); ++i)
         if (commonness(static_cast<unsigned char>(from_[i])) <
             commonness(static_cast<unsigned char>(from_[anchor_])))
@@ -195,9 +205,33 @@ bool Substituter::apply_repeated(std::string_view src, const char* hit) {
     }
 }
 
+void SubstituteJob::use_text(const TextFormat& text) {
+    std::string from;
+    std::string to;
+    refused_.clear();
+    if (!typed_text_for(from_, text, from, refused_)) {
+        refused_box_ = Box::Third;
+        return;
+    }
+    if (!typed_text_for(to_, text, to, refused_)) {
+        refused_box_ = Box::Fourth;
+        return;
+    }
+    // ASCII, and any text on a UTF-8 run, is matched as typed.
+    if (from != from_ || to != to_)
+        subst_.set_strings(std::move(from), std::move(to));
+}
+
 bool SubstituteJob::check(JobHost& host) {
     if (is_blank(from_)) {
         host.ask(notice(text::kSpecifyFrom));
+        host.focus(Box::Third);
+        return false;
+    }
+    // A FROM the file cannot hold could never match: refused before the blank-TO
+    // question, so the user is not asked about a run that cannot start.
+    if (!refused_.empty() && refused_box_ == Box::Third) {
+        host.ask(notice(refused_));
         host.focus(Box::Third);
         return false;
     }
@@ -207,6 +241,11 @@ bool SubstituteJob::check(JobHost& host) {
             host.focus(Box::Fourth);
             return false;
         }
+    }
+    if (!refused_.empty()) {
+        host.ask(notice(refused_));
+        host.focus(Box::Fourth);
+        return false;
     }
     return true;
 }

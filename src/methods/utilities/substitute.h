@@ -27,6 +27,8 @@ public:
     static constexpr std::uint64_t kWorkBudget = std::uint64_t{1} << 28;
 
     Substituter(std::string from, std::string to);
+    // Replaces FROM and TO, keeping the work budget.
+    void set_strings(std::string from, std::string to);
 
     // The line with its replacements, valid until the next call. `cut_short`
     // tells that the budget ran out and the rest was left as it stood.
@@ -37,17 +39,18 @@ public:
     std::uint64_t replacements() const { return replacements_; }
 
 private:
+    void prepare();
     const char* find(std::string_view in) const;
     void apply_once(std::string_view line, const char* hit);
     bool apply_repeated(std::string_view line, const char* hit);
 
     std::string from_;
     std::string to_;
-    bool once_;
+    bool once_ = false;
     // No occurrence of FROM can take in a byte of TO: each replacement then
     // leaves nothing new to find behind it, and the repeated search is a
     // single pass.
-    bool single_pass_;
+    bool single_pass_ = false;
     // The byte of FROM the search looks for first: the one rarest in text.
     std::size_t anchor_ = 0;
     std::uint64_t budget_ = kWorkBudget;
@@ -66,10 +69,14 @@ public:
     static void set(Substituter& s, std::uint64_t budget) { s.budget_ = budget; }
 };
 
-// Substitution: every line copied with its FROM strings replaced.
+// Substitution: every line copied with its FROM strings replaced. FROM and TO
+// come as typed (UTF-8 from the windows, the argument bytes from the command
+// line) and are matched as the run's file bytes: a Western file through the
+// Windows-1252 table.
 class SubstituteJob final : public LineMethod {
 public:
     SubstituteJob(std::string from, std::string to) : from_(from), to_(to), subst_(std::move(from), std::move(to)) {}
+    void use_text(const TextFormat& text) override;
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
     Substituter& substituter() { return subst_; }
@@ -79,6 +86,9 @@ private:
     std::string to_;
     Substituter subst_;
     std::uint64_t line_ = 0;
+    // Why the file cannot hold the typed text, and the box that holds it.
+    std::string refused_;
+    Box refused_box_ = Box::Third;
 };
 
 inline JobPolicy substitute_policy() { return utility_policy(); }

@@ -56,6 +56,38 @@ void wrap_line(std::string_view line, std::size_t width, RecordWriter& out) {
     put_record(data + start, line.size() - start, out);
 }
 
+void wrap_utf8_line(std::string_view line, std::size_t width, RecordWriter& out) {
+    if (!has_high_bytes(line)) {
+        wrap_line(line, width, out); // every byte a character
+        return;
+    }
+    // As wrap_line, with the width taken in characters. A blank is one byte that
+    // no sequence holds, so the byte searches for it stay.
+    const char* data = line.data();
+    std::size_t start = 0;
+    for (;;) {
+        const std::string_view rest = line.substr(start);
+        const std::size_t fit = utf8_prefix(rest, width); // bytes of the first `width` characters
+        if (fit == rest.size())
+            break;
+        std::size_t cut = 0;
+        const void* blank = fit > 0 ? ::memrchr(data + start, ' ', fit) : nullptr;
+        if (blank != nullptr) {
+            cut = static_cast<std::size_t>(static_cast<const char*>(blank) - data) + 1;
+        } else {
+            const void* end = std::memchr(data + start + fit, ' ', rest.size() - fit);
+            if (end == nullptr)
+                break;
+            cut = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
+            if (cut == line.size())
+                break;
+        }
+        put_record(data + start, cut - start, out);
+        start = cut;
+    }
+    put_record(data + start, line.size() - start, out);
+}
+
 bool WrapTextJob::check(JobHost& host) {
     auto w = line_width(text_);
     if (!w) {
@@ -68,7 +100,10 @@ bool WrapTextJob::check(JobHost& host) {
 }
 
 Step WrapTextJob::convert_line(std::string_view line, JobContext& ctx) {
-    wrap_line(line, width_, ctx.destination);
+    if (chars_)
+        wrap_utf8_line(line, width_, ctx.destination);
+    else
+        wrap_line(line, width_, ctx.destination);
     return Step::Counted;
 }
 

@@ -24,17 +24,22 @@ std::optional<std::size_t> line_width(std::string_view text);
 // after blanks and filled greedily. A word keeps its ending blank, which counts
 // toward the width; a word longer than the width stands alone.
 void wrap_line(std::string_view line, std::size_t width, RecordWriter& out);
+// The same for a line of UTF-8 text: the width counts characters (a byte that is
+// not part of a sequence counts as one), and a line is never cut inside one.
+void wrap_utf8_line(std::string_view line, std::size_t width, RecordWriter& out);
 
 // Wrapform: every source line wrapped on its own; the counter counts source lines.
 class WrapTextJob final : public LineMethod {
 public:
     explicit WrapTextJob(std::string width_text) : text_(std::move(width_text)) {}
+    void use_text(const TextFormat& text) override { chars_ = text.utf8(); }
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
 
 private:
     std::string text_;
     std::size_t width_ = 0;
+    bool chars_ = false;
 };
 
 inline JobPolicy wrap_text_policy() { return utility_policy(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_cli.h"
 
 namespace tabrino {
@@ -67,6 +69,23 @@ TEST(UtilitiesCli, RefusalsAndStreams) {
     auto r = run_cli({"split", "--length", "1", "-", "-"}, "a\r\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "a\r\n\r\r\n\n\r\n");
+}
+
+TEST(UtilitiesCli, TypedArgumentsMeetTheFileInItsEncoding) {
+    TempDir dir;
+    std::string western = dir.write("western.txt", "1990\x96" "2000");
+    std::string utf8 = dir.write("utf8.txt", "1990\xE2\x80\x93" "2000 \xC3\xA9");
+    auto r = run_cli({"substitute", "--from", "\xE2\x80\x93", "--to", "-", western, dir.path("w")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path("w")), "1990-2000\r\n");
+    r = run_cli({"substitute", "--from", "\xE2\x80\x93", "--to", "-", utf8, dir.path("u")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.path("u")), "1990-2000 \xC3\xA9\r\n");
+    // The arrow has no Western byte: refused, nothing written.
+    r = run_cli({"substitute", "--from", "-", "--to", "\xE2\x86\x92", western, dir.path("x")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be written to this file"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("x")));
 }
 
 TEST(UtilitiesCli, CombineFilesAppendsEachInTurn) {

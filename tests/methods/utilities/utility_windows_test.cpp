@@ -106,6 +106,37 @@ private slots:
         QCOMPARE(ui.busy, (std::vector<bool>{true, false}));
     }
 
+    void substitutionMatchesTypedTextAsTheFileHoldsIt() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.show();
+        MethodWindow* sub = open(w, "mnuSubstitute", "Substitution");
+        QVERIFY(sub != nullptr);
+        // A Western file: the en dash is its byte 0x96.
+        sub->sourceBox()->setText(q(dir.write("dash.txt", "1990\x96" "2000\r\n")));
+        const std::string dst = dir.path("dash-out.txt");
+        sub->destinationBox()->setText(q(dst));
+        auto* from = sub->findChild<QLineEdit*>(QStringLiteral("Subst_0"));
+        // keyClicks types Latin-1 only: the dash comes as the key event a keyboard sends.
+        QTest::sendKeyEvent(QTest::Click, from, Qt::Key_unknown, QStringLiteral("\u2013"), Qt::NoModifier);
+        QTest::keyClicks(sub->findChild<QLineEdit*>(QStringLiteral("Subst_1")), QStringLiteral(" to "));
+        sub->activateWindow();
+        QCOMPARE(from->text(), QStringLiteral("\u2013"));
+        QTest::mouseClick(sub->executeButton(), Qt::LeftButton);
+        QVERIFY(ui.asked.empty());
+        QCOMPARE(read_file(dst), std::string("1990 to 2000\r\n"));
+
+        // A character the file has no byte for is refused before anything is written.
+        std::filesystem::remove(dst);
+        from->setText(QStringLiteral("\u2192"));
+        QTest::mouseClick(sub->executeButton(), Qt::LeftButton);
+        QCOMPARE(ui.texts(), (std::vector<QString>{QStringLiteral(
+                                 "The character U+2192 (\"\u2192\") cannot be written to this file: its Western "
+                                 "(Windows-1252) code page has no such character. Nothing was converted.")}));
+        QCOMPARE(sub->focusWidget(), static_cast<QWidget*>(from));
+        QVERIFY(!std::filesystem::exists(dst));
+    }
+
     void wrapRunsFromItsMenuEntry() {
         testing::ScriptedUi ui;
         MainWindow w;
