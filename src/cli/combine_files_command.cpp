@@ -14,7 +14,9 @@ void setup(CLI::App& app, int& status) {
     static Args args;
     CLI::App* sub = app.add_subcommand("combine-files", "Append whole files to the work file (Combine)");
     add_common_options(*sub, args.common);
-    sub->add_option("--workfile", args.workfile, "The work file (default: WORKFILE.TXT in the program folder)");
+    sub->add_option("--workfile", args.workfile,
+                    "The work file (default: WORKFILE.TXT in the program folder, or in the user's data "
+                    "folder when the program folder is not writable)");
     sub->add_option("FILE", args.files, "Files to append, in turn; one Proceed each")->required();
     sub->callback([&status] {
         const std::string work = args.workfile.empty() ? workfile_path() : args.workfile;

@@ -73,7 +73,8 @@ AppendFailure append(const std::string& chosen, const std::string& workfile) {
 
 } // namespace
 
-std::string workfile_path() { return program().program_folder + std::string(text::kWorkfileName); }
+// WORKFILE.TXT lives where the program writes its own files (see output_folder).
+std::string workfile_path() { return output_folder() + std::string(text::kWorkfileName); }
 
 std::string combine_instructions(std::string_view folder_upper) {
     return std::string("Press the 'Proceed' button and select the file that you ") +

@@ -59,7 +59,7 @@ CombineWindow::CombineWindow(QWidget* parent) : QWidget(parent) {
     addHelpMenu(menu, this);
     outer->setMenuBar(menu);
 
-    instructions_ = new QLabel(messageToQt(combine_instructions(shownUpper(program().program_folder))), this);
+    instructions_ = new QLabel(messageToQt(combine_instructions(shownUpper(output_folder()))), this);
     instructions_->setObjectName(QStringLiteral("Label1"));
     instructions_->setWordWrap(true);
     instructions_->setMinimumWidth(420);
