@@ -369,18 +369,16 @@ void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
     }
     // Never out of reach, whatever the screen.
     sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
-    // A window never hides another completely: one that would open on the spot of
-    // an open one moves down and right by a title bar.
+    // A window never hides another completely: one whose title bar would cover an
+    // open one's moves down and right by a title bar.
     const int step = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (QMdiSubWindow* other : area_->subWindowList()) {
-            if (other != sub && other->pos() == sub->pos()) {
-                sub->move(sub->pos() + QPoint(step, step));
-                moved = true;
-            }
-        }
-    }
+    auto coversTitle = [&](const QMdiSubWindow* other) {
+        return other != sub && std::abs(other->y() - sub->y()) < step &&
+               other->x() < sub->x() + sub->width() && sub->x() < other->x() + other->width();
+    };
+    const QList<QMdiSubWindow*> others = area_->subWindowList();
+    for (int moves = 0; moves < 50 && std::any_of(others.cbegin(), others.cend(), coversTitle); ++moves)
+        sub->move(sub->pos() + QPoint(step, step));
 }
 
 void MainWindow::showTechInfo() {
