@@ -9,9 +9,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     tabrino::set_program(
         tabrino::program_values_for(tabrino::pathFromQt(QCoreApplication::applicationFilePath())));
-    // The name behind the user's data and settings folders; the title shows the full name.
+    // The name behind the user's data and settings folders. No display name: the
+    // platform would add it to every window's caption, which the windows word themselves.
     QApplication::setApplicationName(QStringLiteral("tabrino"));
-    QApplication::setApplicationDisplayName(tabrino::toQt(tabrino::program().application_name));
     tabrino::MainWindow window;
     // Without a window manager a maximize request is ignored: fill the screen first.
     if (QScreen* screen = window.screen())
