@@ -201,7 +201,21 @@ void MethodWindow::build(bool utility) {
     row->addWidget(stop_);
     row->addWidget(close_);
     row->addStretch();
-    // The text the last run read its source by, in small print beside the counter.
+    // Beside the counter: the share of the source read while a job runs, and in
+    // small print the text the last run read its source by. Their room is kept
+    // from the start, so that the window's fixed size holds them.
+    auto* status = new QVBoxLayout;
+    status->addStretch();
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("Progressbar"));
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(10);
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
+    progress_->hide();
+    status->addWidget(progress_);
     textLabel_ = new QLabel(this);
     textLabel_->setObjectName(QStringLiteral("Textformat"));
     QFont small = textLabel_->font();
@@ -209,17 +223,10 @@ void MethodWindow::build(bool utility) {
     textLabel_->setFont(small);
     textLabel_->setForegroundRole(QPalette::PlaceholderText);
     textLabel_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    row->addWidget(textLabel_, 0, Qt::AlignBottom);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("Progressbar"));
-    progress_->setRange(0, 1000);
-    progress_->setTextVisible(false);
-    progress_->setFixedSize(140, 10);
-    QSizePolicy keep = progress_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    progress_->setSizePolicy(keep);
-    progress_->hide();
-    row->addWidget(progress_, 0, Qt::AlignBottom);
+    const TextFormat widest{Encoding::Utf16LE, LineEnds::CR, true};
+    textLabel_->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QString::fromStdString(widest.describe())) + 4);
+    status->addWidget(textLabel_);
+    row->addLayout(status);
     if (spec_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
         auto* caption = label(n.counterLabel, n.counterCaption, this);
