@@ -47,8 +47,9 @@ void WindowJobHost::clear_count() {
 }
 
 void WindowJobHost::progress(std::uint64_t read, std::uint64_t total) {
-    if (total > 0)
-        pendingProgress_ = static_cast<int>(std::min<std::uint64_t>(read, total) * 1000 / total);
+    // Kept as it comes; worked out only when it is shown.
+    read_ = read;
+    total_ = total;
 }
 
 void WindowJobHost::flush() {
@@ -56,16 +57,18 @@ void WindowJobHost::flush() {
         window_.counter_->setText(QString::number(*pending_));
     pending_.reset();
     // The bar moves at the moments the counter does.
-    if (pendingProgress_) {
-        window_.progress_->setValue(*pendingProgress_);
+    if (total_ > 0) {
+        window_.progress_->setValue(static_cast<int>(std::min(read_, total_) * 1000 / total_));
         window_.progress_->show();
     }
-    pendingProgress_.reset();
 }
 
 void WindowJobHost::yield() {
     // Processing events costs far more than converting a record: do it only
-    // when a frame's worth of time has passed.
+    // when a frame's worth of time has passed. Even the clock costs more than a
+    // short record, so it is read every 64th time.
+    if (yieldIntervalMs > 0 && (++calls_ & 63u) != 0)
+        return;
     if (sinceYield_.isValid() && sinceYield_.elapsed() < yieldIntervalMs)
         return;
     flush();

@@ -73,7 +73,9 @@ private:
     MethodWindow& window_;
     QElapsedTimer sinceYield_;
     std::optional<std::uint64_t> pending_;
-    std::optional<int> pendingProgress_;
+    std::uint64_t read_ = 0;
+    std::uint64_t total_ = 0;
+    unsigned calls_ = 0;
     bool busy_ = false;
 };
 
