@@ -89,7 +89,26 @@ Message append_question_for(const JobPolicy& p, const std::string& destination) 
 
 } // namespace
 
+std::string JobPolicy::problem() const {
+    if (destination == DestinationPolicy::AppendPromptAfterOpen && open != OpenOrder::DestinationFirst)
+        return "the append question after the destination is opened needs the destination opened first";
+    if (destination != DestinationPolicy::AppendPrompt && destination != DestinationPolicy::AppendPromptAfterOpen &&
+        append_question)
+        return "an append question is set for a policy that never asks it";
+    if (method_checks == MethodChecksAt::AfterEmptyChecks && names != NameChecks::Standard &&
+        names != NameChecks::Utility)
+        return "method checks after the empty-name checks need name checks that have them";
+    return {};
+}
+
 JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy, JobMethod& method) {
+    // A policy is data written by a method's author: one that cannot be carried
+    // out as written is refused before anything is read, asked or written.
+    if (const std::string why = policy.problem(); !why.empty()) {
+        host.ask(notice("The program cannot run this job: its settings are inconsistent (" + why + ")."));
+        return {};
+    }
+
     // 1. Reset.
     host.reset_stop();
     if (policy.clear_counter_at_start)
@@ -218,16 +237,17 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     std::size_t writer_failures = 0;
     if (policy.busy == BusyAt::BeforeLoop)
         set_busy(true);
-    // A destination that could not be opened ends such a run before anything is
-    // written: a refusal, reported by the final report.
-    bool ended = policy.first_failure_ends && !ctx.last_failure.empty();
+    // A destination that could not be opened ends the run before anything is
+    // converted: a refusal, reported by the final report. No policy goes on
+    // into a file that is not there.
+    bool ended = !ctx.last_failure.empty();
     if (ended)
         result.outcome = Outcome::Refused;
     // The policy read once: the host's virtual calls below would make the
     // compiler read it again on every record.
     const bool busy_each = policy.busy == BusyAt::EachRecord;
-    const bool count_each = policy.counting == Counting::EachRecord;
-    const bool count_by_method = policy.counting == Counting::ByMethod;
+    // Only a record written and counted goes up on the counter, whatever the policy.
+    const bool counting = policy.counting != Counting::None;
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
     const bool frame_progress = policy.frame_progress;
@@ -247,7 +267,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             result.outcome = Outcome::Stopped;
             break;
         }
-        if (count_each || (count_by_method && step == Step::Counted)) {
+        if (counting && step == Step::Counted) {
             ++count;
             host.show_count(count);
         }

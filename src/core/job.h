@@ -66,6 +66,8 @@ enum class DestinationPolicy {
 };
 enum class OpenOrder { SourceFirst, DestinationFirst };
 enum class BusyAt { EachRecord, BeforeLoop, BeforeOpen };
+// Either way only a Step::Counted goes up on the counter; EachRecord methods
+// count every record they write, ByMethod ones decide record by record.
 enum class Counting { EachRecord, ByMethod, None };
 enum class StopPoll { EachRecord, ByMethod };
 
@@ -91,6 +93,9 @@ struct JobPolicy {
     bool frame_progress = true;
     Message stop_question{std::string(text::kAbortQuestion), Buttons::YesNoCancel, Icon::Question,
                           std::string(text::kStopTitle), MessageKind::StopQuestion};
+
+    // Why the settings cannot be carried out together, or nothing when they can.
+    std::string problem() const;
 };
 
 Message standard_append_question(const std::string& destination);

@@ -202,5 +202,57 @@ TEST_F(Frame, DestinationFirstWithSilentOpenFailureReportsIt) {
     EXPECT_NE(host.asked[0].text.find("Cannot open the destination file"), std::string::npos);
 }
 
+// Whatever its policy says of failures, a run whose destination did not open
+// converts nothing, counts nothing, and its report is that failure.
+TEST_F(Frame, NoRunGoesOnAfterItsDestinationFailedToOpen) {
+    JobPolicy p;
+    p.destination_open_failed.reset();
+    p.first_failure_ends = false;
+    std::string src = dir.write("src.txt", "a\r\nb\r\n");
+    JobResult r = run(src, dir.path("no/such/folder/out.txt"), p);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_EQ(r.count, 0u);
+    EXPECT_FALSE(host.count.has_value());
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_NE(host.asked[0].text.find("Cannot open the destination file"), std::string::npos) << host.asked[0].text;
+}
+
+// Only a record written and counted goes up on the counter.
+TEST_F(Frame, StepsThatWriteNoCountedRecordAreNotCounted) {
+    class Steps final : public JobMethod {
+    public:
+        Step convert(JobContext& ctx) override {
+            std::string_view line;
+            ctx.source.next_line(line);
+            if (line == "skip")
+                return Step::Uncounted;
+            if (line == "end")
+                return Step::End;
+            ctx.destination.write_record(line);
+            return Step::Counted;
+        }
+    } steps;
+    for (Counting c : {Counting::EachRecord, Counting::ByMethod}) {
+        JobPolicy p;
+        p.counting = c;
+        std::string dst = dir.path(c == Counting::EachRecord ? "each.txt" : "by.txt");
+        JobResult r = run_job(host, {dir.write("steps.txt", "a\r\nskip\r\nb\r\nend\r\nc\r\n"), dst}, p, steps);
+        EXPECT_EQ(r.count, 2u);
+        EXPECT_EQ(read_file(dst), "a\r\nb\r\n");
+    }
+}
+
+// Settings that cannot be carried out together are refused before anything happens.
+TEST_F(Frame, AnInconsistentPolicyIsRefused) {
+    JobPolicy p;
+    p.destination = DestinationPolicy::AppendPromptAfterOpen; // needs the destination opened first
+    std::string dst = dir.path("never.txt");
+    JobResult r = run(dir.write("src.txt", "a\r\n"), dst, p);
+    EXPECT_EQ(r.outcome, Outcome::Refused);
+    EXPECT_FALSE(std::filesystem::exists(dst));
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_NE(host.asked[0].text.find("its settings are inconsistent"), std::string::npos);
+}
+
 } // namespace
 } // namespace tabrino

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,10 +16,15 @@ namespace tabrino::testing {
 // as raw bytes.
 class TempDir {
 public:
+    // A folder that cannot be made fails the test: falling back on a shared
+    // folder would let the destructor empty it.
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tabrino-test-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
-        path_ = made != nullptr ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+        if (made == nullptr)
+            throw std::runtime_error("Cannot make a temporary folder from " + pattern + ": " +
+                                     std::strerror(errno));
+        path_ = std::filesystem::path(made);
     }
     ~TempDir() {
         std::error_code ec;
