@@ -101,7 +101,7 @@ void BM_CommaToFixed(benchmark::State& state) {
         std::string_view line;
         while (r.next_line(line)) {
             splitter.split(line, r, fields);
-            write_comma_as_fixed(fields, t, out);
+            write_comma_as_fixed({splitter.record(), fields}, t, out);
         }
         benchmark::DoNotOptimize(out.memory().data());
         out = RecordWriter::to_memory();

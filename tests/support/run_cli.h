@@ -1,6 +1,8 @@
 #pragma once
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +23,11 @@ struct CliRun {
 };
 
 // Runs tabrino-cli with the arguments, feeding `input` on standard input (no
-// terminal, so questions get their refusing answer unless --yes is given).
-inline CliRun run_cli(const std::vector<std::string>& args, const std::string& input = {}) {
+// terminal, so questions get their refusing answer unless --yes is given). A
+// `file_size_limit` makes every write past that many bytes of a file fail, as a
+// full disk does.
+inline CliRun run_cli(const std::vector<std::string>& args, const std::string& input = {},
+                      rlim_t file_size_limit = 0) {
     TempDir io;
     std::string in = io.write("stdin", input);
     std::string out = io.path("stdout");
@@ -35,6 +40,11 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::string& i
         ::dup2(fi, 0);
         ::dup2(fo, 1);
         ::dup2(fe, 2);
+        if (file_size_limit > 0) {
+            struct rlimit limit {file_size_limit, file_size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        }
         std::vector<char*> argv;
         std::string exe = TABRINO_CLI_PATH;
         argv.push_back(exe.data());

@@ -346,14 +346,24 @@ inline Chars fitted(std::string_view value, std::size_t width) {
     }
 }
 
+// True when the bytes of `part` lie inside `whole`. The addresses are compared
+// as numbers: a field from another buffer is a caller's mistake, not undefined
+// behaviour of ours.
+inline bool inside(std::string_view part, std::string_view whole) {
+    const auto p = reinterpret_cast<std::uintptr_t>(part.data());
+    const auto w = reinterpret_cast<std::uintptr_t>(whole.data());
+    return part.empty() || (p >= w && p - w <= whole.size() && part.size() <= whole.size() - (p - w));
+}
+
 template <bool Utf8>
-bool comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table, RecordWriter& out) {
+bool comma_as_fixed(const SplitRecord& record, const FieldTable& table, RecordWriter& out) {
+    const std::vector<Field>& fields = record.fields;
     // Every position is checked first so that a refused record leaves no trace.
     if (fields.size() > table.fields.size())
         return false;
     std::size_t bound = 2 + kSlack;
-    // The furthest byte of any field, so that whole blocks may be read up to it.
-    const char* end = nullptr;
+    // Blocks may be read up to the record's end when every field lies in it.
+    bool in_record = true;
     for (std::size_t p = 0; p < fields.size(); ++p) {
         if (!table.fields[p].defined)
             return false;
@@ -361,9 +371,7 @@ bool comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table, R
         // A field's bytes beyond its characters (padding never exceeds the width).
         if constexpr (Utf8)
             bound += fields[p].text.size();
-        const char* e = fields[p].text.data() + fields[p].text.size();
-        if (e > end)
-            end = e;
+        in_record = in_record && inside(fields[p].text, record.text);
     }
     if (bound > kDirectLimit) {
         for (std::size_t p = 0; p < fields.size(); ++p) {
@@ -379,6 +387,8 @@ bool comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table, R
     for (std::size_t p = 0; p < fields.size(); ++p) {
         const SpecField& f = table.fields[p];
         const Chars value = fitted<Utf8>(fields[p].text, f.width);
+        const char* end = in_record ? record.text.data() + record.text.size()
+                                    : fields[p].text.data() + fields[p].text.size();
         o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
     }
     o[0] = '\r';
@@ -449,9 +459,8 @@ void write_restructured(std::string_view line, const FieldTable& table, RecordWr
     restructured<false>(line, table, out);
 }
 
-bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
-                          RecordWriter& out) {
-    return comma_as_fixed<false>(fields, table, out);
+bool write_comma_as_fixed(const SplitRecord& record, const FieldTable& table, RecordWriter& out) {
+    return comma_as_fixed<false>(record, table, out);
 }
 
 bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
@@ -474,9 +483,8 @@ void write_restructured_utf8(std::string_view line, const FieldTable& table, Rec
         restructured<false>(line, table, out);
 }
 
-bool write_comma_as_fixed_utf8(const std::vector<Field>& fields, const FieldTable& table,
-                               RecordWriter& out) {
-    return comma_as_fixed<true>(fields, table, out);
+bool write_comma_as_fixed_utf8(const SplitRecord& record, const FieldTable& table, RecordWriter& out) {
+    return comma_as_fixed<true>(record, table, out);
 }
 
 bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& table,
@@ -516,8 +524,9 @@ Step CommaToFixedJob::convert_line(std::string_view line, JobContext& ctx) {
         return Step::Counted;
     if (ctx.splitter.split(line, ctx.source, ctx.fields) != SplitResult::Ok)
         return ctx.fail(std::string(text::kOpenQuotedField));
-    if (!(utf8_ ? write_comma_as_fixed_utf8(ctx.fields, table_, ctx.destination)
-                : write_comma_as_fixed(ctx.fields, table_, ctx.destination)))
+    const SplitRecord record{ctx.splitter.record(), ctx.fields};
+    if (!(utf8_ ? write_comma_as_fixed_utf8(record, table_, ctx.destination)
+                : write_comma_as_fixed(record, table_, ctx.destination)))
         return ctx.fail(std::string(text::kIncompatibleFieldCount));
     return Step::Counted;
 }

@@ -24,11 +24,18 @@ void write_fixed_as_comma(std::string_view line, const FieldTable& table, Record
 // its characters and places them in their width, never cutting a longer value.
 void write_restructured(std::string_view line, const FieldTable& table, RecordWriter& out);
 
+// A split comma-delimited record: its fields are views into `text`, the buffer
+// they were split from (FieldSplitter::record()). The kernels read whole blocks up
+// to the end of `text`; a field that is not inside it is copied byte by byte.
+struct SplitRecord {
+    std::string_view text;
+    const std::vector<Field>& fields;
+};
+
 // One split comma-delimited record as fixed-width text: each field fitted into
 // the width of its position, cut when longer. Writes nothing and returns false
 // when a field has no definition at its position.
-bool write_comma_as_fixed(const std::vector<Field>& fields, const FieldTable& table,
-                          RecordWriter& out);
+bool write_comma_as_fixed(const SplitRecord& record, const FieldTable& table, RecordWriter& out);
 
 // The same for a record that ends on its line and fits the table: written
 // without splitting it first. Anything else (a quoted field continuing on the
@@ -43,7 +50,7 @@ bool write_comma_line_as_fixed(std::string_view line, const FieldTable& table,
 // the byte versions.
 void write_fixed_as_comma_utf8(std::string_view line, const FieldTable& table, RecordWriter& out);
 void write_restructured_utf8(std::string_view line, const FieldTable& table, RecordWriter& out);
-bool write_comma_as_fixed_utf8(const std::vector<Field>& fields, const FieldTable& table,
+bool write_comma_as_fixed_utf8(const SplitRecord& record, const FieldTable& table,
                                RecordWriter& out);
 bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& table,
                                     RecordWriter& out);

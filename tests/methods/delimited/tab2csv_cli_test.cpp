@@ -92,5 +92,26 @@ TEST(Tab2CsvCli, InterruptStopsAfterTheRecordInHand) {
     EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\"c\"\r\n\"d\"\r\n");
 }
 
+// A write that fails in the middle of a run, after the writer's buffer has been
+// written out once: the failure is reported, the run ends with status 3, and what
+// reached the file is the converted records before it, unchanged.
+TEST(Tab2CsvCli, AWriteFailingMidRunIsReportedAndKeepsWhatWasWritten) {
+    TempDir dir;
+    std::string source, converted;
+    for (int i = 0; i < 150000; ++i) {
+        source += std::to_string(i) + "\tsome text\r\n";
+        converted += "\"" + std::to_string(i) + "\",\"some text\"\r\n";
+    }
+    ASSERT_GT(converted.size(), 2u << 20); // more than the writer's buffer holds, twice
+    const std::string dst = dir.path("dst.csv");
+    auto r = run_cli({"tab2csv", dir.write("src.txt", source), dst}, {}, 1536 * 1024);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    const std::string written = read_file(dst);
+    EXPECT_GE(written.size(), 1u << 20);
+    EXPECT_LE(written.size(), 1536u * 1024);
+    EXPECT_EQ(written, converted.substr(0, written.size()));
+}
+
 } // namespace
 } // namespace tabrino

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <array>
 #include <random>
 
@@ -88,7 +91,7 @@ TEST(CommaToFixed, FitsEachFieldIntoItsWidth) {
         std::vector<Field> fields;
         ASSERT_EQ(split_line(c.line, fields), SplitResult::Ok);
         RecordWriter out = RecordWriter::to_memory();
-        EXPECT_TRUE(write_comma_as_fixed(fields, table_of(SpecLayout::CommaToFixed, c.spec), out));
+        EXPECT_TRUE(write_comma_as_fixed({c.line, fields}, table_of(SpecLayout::CommaToFixed, c.spec), out));
         EXPECT_EQ(out.memory(), c.record + "\r\n") << c.line;
     }
     // A field with no definition at its position refuses the whole record.
@@ -96,7 +99,7 @@ TEST(CommaToFixed, FitsEachFieldIntoItsWidth) {
         std::vector<Field> fields;
         split_line(line, fields);
         RecordWriter out = RecordWriter::to_memory();
-        EXPECT_FALSE(write_comma_as_fixed(fields, table_of(SpecLayout::CommaToFixed, {"3,L", "", "2,R"}), out));
+        EXPECT_FALSE(write_comma_as_fixed({line, fields}, table_of(SpecLayout::CommaToFixed, {"3,L", "", "2,R"}), out));
         EXPECT_EQ(out.memory(), "") << line;
     }
 }
@@ -197,7 +200,7 @@ TEST(CommaToFixed, MatchesTheRuleOnRandomRecords) {
             expected += plain_placed(std::string(fields[p].text.substr(0, f.width)), f.width, f.fill);
         }
         RecordWriter out = RecordWriter::to_memory();
-        ASSERT_EQ(write_comma_as_fixed(fields, t, out), fits) << i;
+        ASSERT_EQ(write_comma_as_fixed({line, fields}, t, out), fits) << i;
         ASSERT_EQ(out.memory(), fits ? expected + "\r\n" : "") << i;
         ASSERT_EQ(direct.memory(), handled ? out.memory() : "") << i;
         ASSERT_TRUE(handled || !fits) << i;
@@ -316,6 +319,24 @@ TEST_F(Converters, StopKeepsWhatWasWritten) {
     auto r = run_job(host, {src, dst}, fixed_to_comma_policy(), job);
     EXPECT_EQ(r.outcome, Outcome::Stopped);
     EXPECT_EQ(read_file(dst), "a\r\nb\r\n");
+}
+
+// Fields that are not views into the record they come with are copied byte by
+// byte: the kernel's block reads stay inside the record (the sanitizer run shows
+// any read past a field's own buffer).
+TEST(CommaToFixed, FieldsOutsideTheirRecordAreReadOnlyToTheirEnd) {
+    const FieldTable t = table_of(SpecLayout::CommaToFixed, {"20,L", "3,R"});
+    for (std::string_view record : {std::string_view("unrelated"), std::string_view()}) {
+        // Two buffers of their exact sizes, far from the record.
+        auto first = std::make_unique<char[]>(5);
+        auto second = std::make_unique<char[]>(2);
+        std::memcpy(first.get(), "hello", 5);
+        std::memcpy(second.get(), "ab", 2);
+        const std::vector<Field> fields{{std::string_view(first.get(), 5), true}, {std::string_view(second.get(), 2), false}};
+        RecordWriter out = RecordWriter::to_memory();
+        ASSERT_TRUE(write_comma_as_fixed({record, fields}, t, out));
+        EXPECT_EQ(out.memory(), "hello                ab\r\n");
+    }
 }
 
 } // namespace

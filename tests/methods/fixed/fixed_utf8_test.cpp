@@ -102,7 +102,7 @@ TEST(CommaToFixedUtf8, FitsCharactersIntoTheWidth) {
         std::vector<Field> fields;
         ASSERT_EQ(split_line(c.line, fields), SplitResult::Ok);
         RecordWriter out = RecordWriter::to_memory();
-        EXPECT_TRUE(write_comma_as_fixed_utf8(fields, t, out));
+        EXPECT_TRUE(write_comma_as_fixed_utf8({c.line, fields}, t, out));
         EXPECT_EQ(out.memory(), c.record + "\r\n") << c.line;
     }
 }
@@ -229,7 +229,7 @@ TEST(CommaToFixedUtf8, MatchesTheRuleOnRandomRecords) {
             expected += plain_placed(joined(chars, 0, kept), kept, f.width, f.fill);
         }
         RecordWriter out = RecordWriter::to_memory();
-        ASSERT_EQ(write_comma_as_fixed_utf8(fields, t, out), fits) << i;
+        ASSERT_EQ(write_comma_as_fixed_utf8({line, fields}, t, out), fits) << i;
         ASSERT_EQ(out.memory(), fits ? expected + "\r\n" : "") << i;
         ASSERT_EQ(direct.memory(), handled ? out.memory() : "") << i;
         ASSERT_TRUE(handled || !fits) << i;
