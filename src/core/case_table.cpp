@@ -1,49 +1,35 @@
 #include "core/case_table.h"
 
-#include <array>
-
 namespace tabrino {
 
-namespace {
-
-struct Tables {
-    std::array<unsigned char, 256> upper{};
-    std::array<unsigned char, 256> lower{};
-    Tables() {
+const CaseTable& case_table() {
+    static const CaseTable t = [] {
+        CaseTable c{};
         for (int i = 0; i < 256; ++i) {
-            upper[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
-            lower[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
+            c.upper[i] = static_cast<char>(i);
+            c.lower[i] = static_cast<char>(i);
         }
-        auto pair = [this](int up, int low) {
-            upper[static_cast<std::size_t>(low)] = static_cast<unsigned char>(up);
-            lower[static_cast<std::size_t>(up)] = static_cast<unsigned char>(low);
+        auto pair = [&c](int up, int low) {
+            c.upper[low] = static_cast<char>(up);
+            c.lower[up] = static_cast<char>(low);
         };
-        for (int c = 'A'; c <= 'Z'; ++c)
-            pair(c, c + 32);
-        for (int c = 0xC0; c <= 0xDE; ++c)
-            if (c != 0xD7) // the multiplication sign has no case
-                pair(c, c + 32);
+        for (int ch = 'A'; ch <= 'Z'; ++ch)
+            pair(ch, ch + 32);
+        for (int ch = 0xC0; ch <= 0xDE; ++ch)
+            if (ch != 0xD7) // the multiplication sign has no case
+                pair(ch, ch + 32);
         pair(0x8A, 0x9A); // S caron
         pair(0x8C, 0x9C); // OE ligature
         pair(0x8E, 0x9E); // Z caron
         pair(0x9F, 0xFF); // Y diaeresis
-    }
-};
-
-const Tables& tables() {
-    static const Tables t;
+        return c;
+    }();
     return t;
 }
 
-} // namespace
+char upper_char(char c) { return case_table().upper[static_cast<unsigned char>(c)]; }
 
-char upper_char(char c) {
-    return static_cast<char>(tables().upper[static_cast<unsigned char>(c)]);
-}
-
-char lower_char(char c) {
-    return static_cast<char>(tables().lower[static_cast<unsigned char>(c)]);
-}
+char lower_char(char c) { return case_table().lower[static_cast<unsigned char>(c)]; }
 
 std::string to_upper(std::string_view s) {
     std::string r(s);

@@ -6,7 +6,14 @@
 namespace tabrino {
 
 // Letter case of the 8-bit code page (Windows Western): accented letters change
-// case too; bytes without a case pair are left alone.
+// case too; bytes without a case pair are left alone. As flat tables, so that a
+// text costs one lookup a byte.
+struct CaseTable {
+    char upper[256];
+    char lower[256];
+};
+const CaseTable& case_table();
+
 char upper_char(char c);
 char lower_char(char c);
 std::string to_upper(std::string_view s);

@@ -15,7 +15,6 @@ LineReader LineReader::from_text(std::string_view text) {
     r.buf_.assign(text.begin(), text.end());
     r.end_ = text.size();
     r.eof_ = true;
-    r.in_memory_ = true;
     return r;
 }
 

@@ -23,6 +23,9 @@ namespace tabrino {
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+    // For the small files a method reads whole before its run: spec files, the
+    // format list, a source's first record.
+    static constexpr std::size_t kSmallFileBuffer = 64 * 1024;
 
     explicit LineReader(FileHandle file, std::size_t buffer_size = kDefaultBuffer);
     // Reads from memory; for tests and for callers that already hold the text.
@@ -95,7 +98,6 @@ private:
     bool skip_lf_ = false;
     std::uint64_t consumed_ = 0;
     std::string error_;
-    bool in_memory_ = false;
     TextFormat format_;
     bool lf_ = false;
     std::string_view line_end_ = "\r\n";

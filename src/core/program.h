@@ -23,7 +23,7 @@ struct ProgramValues {
 // Derives the values from the program file's full path. The help pages are
 // beside the program, or in share/tabrino/ next to its bin/ folder when installed.
 ProgramValues program_values_for(std::string_view program_file);
-// The folder of the running program file, from the operating system.
+// The full path of the running program file, from the operating system.
 std::string running_program_file();
 
 std::string with_trailing_separator(std::string folder);

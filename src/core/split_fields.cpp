@@ -136,11 +136,4 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
     return SplitResult::Ok;
 }
 
-SplitResult split_line(std::string_view line, std::vector<Field>& fields) {
-    LineReader none = LineReader::from_text({});
-    FieldSplitter splitter;
-    SplitResult r = splitter.split(line, none, fields);
-    return r;
-}
-
 } // namespace tabrino

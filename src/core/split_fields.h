@@ -72,7 +72,4 @@ private:
     std::string_view record_;
 };
 
-// Splits one line that has no source behind it; a field left open fails.
-SplitResult split_line(std::string_view line, std::vector<Field>& fields);
-
 } // namespace tabrino

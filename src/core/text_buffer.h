@@ -98,15 +98,14 @@ public:
         std::memset(end_, c, n);
         end_ += n;
     }
-    // Lets go of a buffer grown past `keep` bytes for one long record, so that
-    // memory follows the longest record only while it is built.
-    void release_above(std::size_t keep) {
+    // Lets go of a buffer grown past `keep` bytes for one long record, its text
+    // with it, so that memory follows the longest record only while it is built.
+    // A buffer within `keep` keeps its text.
+    void discard_if_larger_than(std::size_t keep) {
         if (static_cast<std::size_t>(limit_ - begin_) > keep) {
             TextBuffer gone(std::move(*this));
         }
     }
-    // Cuts the text back to its first n bytes.
-    void shrink(std::size_t n) { end_ = begin_ + n; }
     void erase(std::size_t at, std::size_t n) {
         std::memmove(begin_ + at, begin_ + at + n, size() - at - n);
         end_ -= n;

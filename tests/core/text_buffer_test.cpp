@@ -36,19 +36,16 @@ TEST(TextBuffer, KeepsEveryByteThroughGrowthAndEdits) {
         expected.erase(5, 4);
     }
     EXPECT_EQ(buffer.view(), expected);
-    buffer.shrink(10);
-    EXPECT_EQ(buffer.view(), expected.substr(0, 10));
-
     TextBuffer moved(std::move(buffer));
-    EXPECT_EQ(moved.view(), expected.substr(0, 10));
+    EXPECT_EQ(moved.view(), expected);
     buffer.append("reused");
     EXPECT_EQ(buffer.view(), "reused");
 
     // A buffer grown past the kept size lets go of its bytes; a small one keeps them.
-    buffer.release_above(1024);
+    buffer.discard_if_larger_than(1024);
     EXPECT_EQ(buffer.view(), "reused");
     moved.append(std::string(5000, 'x'));
-    moved.release_above(1024);
+    moved.discard_if_larger_than(1024);
     EXPECT_TRUE(moved.empty());
 }
 

@@ -52,13 +52,13 @@ std::string parse_spec_line(std::string_view line, std::size_t n, SpecLayout lay
             return numbered(text::kTooManyFields, n);
         auto comma = line.find(',');
         if (comma == std::string_view::npos)
-            return numbered(text::kSpecsLine, n);
+            return numbered(text::kIncorrectLine, n);
         f.start = spec_number(line.substr(0, comma));
         f.length = spec_number(line.substr(comma + 1));
         // The kind letter is the very last character; the line is not trimmed.
         f.numeric = !line.empty() && upper_char(line.back()) == 'N';
         if (f.start == 0 || f.length == 0)
-            return numbered(text::kSpecsLine, n);
+            return numbered(text::kIncorrectLine, n);
         f.defined = true;
         table.fields.push_back(f);
         return {};
@@ -68,7 +68,7 @@ std::string parse_spec_line(std::string_view line, std::size_t n, SpecLayout lay
             return numbered(text::kTooManyFields, n);
         auto comma = line.find(',');
         if (comma == std::string_view::npos)
-            return numbered(text::kSpecsLine, n);
+            return numbered(text::kIncorrectLine, n);
         f.width = spec_number(line.substr(0, comma));
         if (!read_flag(line.substr(comma + 1), f.fill))
             return std::string(text::kNoFlag);
@@ -86,12 +86,12 @@ std::string parse_spec_line(std::string_view line, std::size_t n, SpecLayout lay
             return numbered(text::kTooManyFields, n);
         auto bar = line.find('|');
         if (bar == std::string_view::npos)
-            return numbered(text::kSpecLine, n);
+            return numbered(text::kIncorrectLineNoBar, n);
         std::string_view left = trim_spaces(line.substr(0, bar));
         std::string_view right = trim_spaces(line.substr(bar + 1));
         auto comma = left.find(',');
         if (comma == std::string_view::npos)
-            return numbered(text::kSpecsLine, n);
+            return numbered(text::kIncorrectLine, n);
         f.width = spec_number(left.substr(0, comma));
         if (!read_flag(left.substr(comma + 1), f.fill))
             return std::string(text::kNoFlag);
@@ -99,11 +99,11 @@ std::string parse_spec_line(std::string_view line, std::size_t n, SpecLayout lay
             return std::string(text::kBlankValue);
         comma = right.find(',');
         if (comma == std::string_view::npos)
-            return numbered(text::kSpecsInLine, n);
+            return numbered(text::kIncorrectSourcePart, n);
         f.start = spec_number(right.substr(0, comma));
         f.length = spec_number(right.substr(comma + 1));
         if (f.start == 0 || f.length == 0)
-            return numbered(text::kSpecInLine, n);
+            return numbered(text::kIncorrectSourceValues, n);
         f.defined = true;
         table.fields.push_back(f);
         return {};
@@ -119,7 +119,7 @@ std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& ta
     if (!file)
         return std::string(text::kSpecNotValid);
     // The reader owns the file and closes it when it goes out of scope.
-    LineReader reader(std::move(*file), 64 * 1024);
+    LineReader reader(std::move(*file), LineReader::kSmallFileBuffer);
     // Spec files written with LF line ends, or with a byte-order mark, read as such.
     reader.detect();
     std::string_view line;

@@ -48,10 +48,10 @@ struct FieldTable {
 
 namespace text {
 inline constexpr std::string_view kSpecNotValid = "Specification File is not valid.";
-inline constexpr std::string_view kSpecsLine = "Incorrect specifications line ";
-inline constexpr std::string_view kSpecLine = "Incorrect specification line ";
-inline constexpr std::string_view kSpecsInLine = "Incorrect specifications in line ";
-inline constexpr std::string_view kSpecInLine = "Incorrect specification in line ";
+inline constexpr std::string_view kIncorrectLine = "Incorrect specifications line ";
+inline constexpr std::string_view kIncorrectLineNoBar = "Incorrect specification line ";
+inline constexpr std::string_view kIncorrectSourcePart = "Incorrect specifications in line ";
+inline constexpr std::string_view kIncorrectSourceValues = "Incorrect specification in line ";
 inline constexpr std::string_view kNoFlag = "A specification line does not have a L/R/Z flag.";
 inline constexpr std::string_view kBlankValue = "A specification line has a blank value.";
 // Our wording: the table has room for a fixed number of definitions, and a

@@ -335,7 +335,6 @@ FormatLocale FormatLocale::from_system() {
         if (std::all_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }))
             out.assign(v);
     };
-    std::string_view name = nl_langinfo_l(CODESET, loc);
     const char* point = nl_langinfo_l(RADIXCHAR, loc);
     const char* sep = nl_langinfo_l(THOUSEP, loc);
     single(point, f.decimal_point);
@@ -371,7 +370,6 @@ FormatLocale FormatLocale::from_system() {
         ascii(nl_langinfo_l(kDay[i], loc), f.day_names[i]);
         ascii(nl_langinfo_l(kAbDay[i], loc), f.day_abbreviations[i]);
     }
-    (void)name;
     freelocale(loc);
     return f;
 }

@@ -14,18 +14,11 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The code page's case pairs as flat tables, so a field costs one lookup a byte.
-struct CaseTables {
-    char upper[256];
-    char lower[256];
-    CaseTables() {
-        for (int i = 0; i < 256; ++i) {
-            upper[i] = upper_char(static_cast<char>(i));
-            lower[i] = lower_char(static_cast<char>(i));
-        }
-    }
-};
-const CaseTables kCase;
+const CaseTable& kCase = case_table();
+
+// Proper Case starts a word after any character below this code: the controls,
+// the space and the punctuation marks from '!' to '/'.
+constexpr unsigned char kWordBreakBelow = 48;
 
 char up(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
 char low(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
@@ -121,7 +114,7 @@ void append_case_utf8(std::string_view in, TextBuffer& out, const Utf8CaseTables
     auto ascii = [&](unsigned char b) {
         if constexpr (mode == CaseMode::Proper) {
             *to++ = starts_word ? kCase.upper[b] : kCase.lower[b];
-            starts_word = b < 48;
+            starts_word = b < kWordBreakBelow;
         } else {
             *to++ = ascii_table[b];
         }
@@ -266,7 +259,9 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
         kind_ = Kind::Blank;
     else if (format.starts_with(kTruncate)) {
         kind_ = Kind::Truncate;
-        std::string_view rest = format.size() > 9 ? format.substr(9) : std::string_view{};
+        // The length is written after "Truncate=", from the format's tenth character on.
+        constexpr std::size_t kLengthAt = kTruncate.size() + 1;
+        std::string_view rest = format.size() > kLengthAt ? format.substr(kLengthAt) : std::string_view{};
         if (!whole_length(rest, length_))
             error_ = "The format \"" + format_ + "\" does not give the length as a whole number";
     } else if (format == kDecimalize)
@@ -333,7 +328,7 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
     case Kind::Proper:
         for (std::size_t i = 0; i < in.size(); ++i)
             // Case pairs are letters, all at 65 or above, so the source byte decides.
-            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < 48 ? up(in[i])
+            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < kWordBreakBelow ? up(in[i])
                                                                              : low(in[i]));
         break;
     case Kind::LeftTrim: out.append(in.substr(std::min(in.find_first_not_of(' '), in.size()))); break;

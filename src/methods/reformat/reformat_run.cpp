@@ -75,6 +75,9 @@ bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::stri
 
 namespace {
 
+// The window's progress bar moves every this many written records.
+constexpr std::uint64_t kProgressEvery = 5;
+
 // Beyond this the record buffer is given back after the record is written.
 constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
 
@@ -133,8 +136,8 @@ public:
             return ctx.fail(message_);
         record_text_.append("\r\n", 2);
         ctx.destination.write(record_text_.view());
-        record_text_.release_above(kKeptRecordBuffer);
-        if (++written_ % 5 == 0)
+        record_text_.discard_if_larger_than(kKeptRecordBuffer);
+        if (++written_ % kProgressEvery == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
     }

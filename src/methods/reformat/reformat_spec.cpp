@@ -63,7 +63,7 @@ Sample sample_first_record(const std::string& source, std::vector<std::string>& 
         error = "Cannot open the source file \"" + source + "\": " + why + ".";
         return Sample::CannotOpen;
     }
-    LineReader reader(std::move(*file), 64 * 1024);
+    LineReader reader(std::move(*file), LineReader::kSmallFileBuffer);
     const TextFormat& format = reader.detect(choice);
     if (text != nullptr)
         *text = format;
@@ -99,7 +99,7 @@ std::vector<std::string> format_catalogue(const std::vector<std::string>& folder
         auto file = open_for_reading(folder + "Formats.txt", error);
         if (!file)
             continue;
-        LineReader reader(std::move(*file), 64 * 1024);
+        LineReader reader(std::move(*file), LineReader::kSmallFileBuffer);
         reader.detect();
         std::string_view line;
         while (reader.next_line(line))

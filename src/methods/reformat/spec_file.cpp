@@ -15,7 +15,7 @@ SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
     auto file = open_for_reading(path, error);
     if (!file)
         return SpecFileRead::Unreadable;
-    LineReader lines(std::move(*file), 64 * 1024);
+    LineReader lines(std::move(*file), LineReader::kSmallFileBuffer);
     // Spec files written with LF line ends, or with a byte-order mark, read as such.
     lines.detect();
     std::string_view line;
@@ -56,7 +56,7 @@ std::string write_spec_file(const std::string& path, const std::vector<SpecRow>&
     if (fd < 0)
         return "Cannot create the spec file \"" + path + "\": " + system_error_text(errno) +
                ".";
-    RecordWriter out(FileHandle(fd, true), 64 * 1024);
+    RecordWriter out(FileHandle(fd, true), LineReader::kSmallFileBuffer);
     for (const SpecRow& row : rows) {
         out.write(row.lineup);
         out.put('\t');

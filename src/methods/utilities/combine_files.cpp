@@ -95,10 +95,6 @@ std::string combine_done_text(const CombineFiles& f) {
     return "Done.  " + f.chosen_shown + " has been appended  to " + f.workfile_shown;
 }
 
-std::string append_to_workfile(const std::string& chosen, const std::string& workfile) {
-    return append(chosen, workfile).description;
-}
-
 JobResult combine_file(JobHost& host, const CombineFiles& files) {
     JobResult result;
     auto length = file_length(files.workfile);

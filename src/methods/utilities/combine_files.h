@@ -37,7 +37,6 @@ std::string combine_done_text(const CombineFiles& f);
 // file itself can be chosen (it doubles). The bytes go as they are, whatever the
 // file's encoding, mark or line ends: the work file is a concatenation, not a
 // conversion. Returns the failure's description, empty when the append succeeded.
-std::string append_to_workfile(const std::string& chosen, const std::string& workfile);
 
 // One Proceed after the dialog: the append question for a non-empty work file,
 // the append, then the completion message or the failure's description.

@@ -42,7 +42,8 @@ bool can_reform(const std::string& from, const std::string& to) {
 
 } // namespace
 
-Substituter::Substituter(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {
+Substituter::Substituter(std::string from, std::string to, std::uint64_t budget)
+    : from_(std::move(from)), to_(std::move(to)), budget_(budget) {
     prepare();
 }
 

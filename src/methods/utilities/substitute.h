@@ -26,7 +26,9 @@ public:
     // formed, counted in bytes moved; a fraction of a second at most.
     static constexpr std::uint64_t kWorkBudget = std::uint64_t{1} << 28;
 
-    Substituter(std::string from, std::string to);
+    // `budget` is the work allowed per line (a smaller one shows a line being
+    // cut short).
+    Substituter(std::string from, std::string to, std::uint64_t budget = kWorkBudget);
     // Replaces FROM and TO, keeping the work budget.
     void set_strings(std::string from, std::string to);
 
@@ -59,14 +61,6 @@ private:
     std::string out_;
     std::string pend_;
     std::string window_;
-
-    friend class SubstituterBudget;
-};
-
-// For tests: a smaller budget to watch a line being cut short.
-class SubstituterBudget {
-public:
-    static void set(Substituter& s, std::uint64_t budget) { s.budget_ = budget; }
 };
 
 // Substitution: every line copied with its FROM strings replaced. FROM and TO
@@ -75,11 +69,11 @@ public:
 // Windows-1252 table.
 class SubstituteJob final : public LineMethod {
 public:
-    SubstituteJob(std::string from, std::string to) : from_(from), to_(to), subst_(std::move(from), std::move(to)) {}
+    SubstituteJob(std::string from, std::string to, std::uint64_t budget = Substituter::kWorkBudget)
+        : from_(from), to_(to), subst_(std::move(from), std::move(to), budget) {}
     void use_text(const TextFormat& text) override;
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    Substituter& substituter() { return subst_; }
 
 private:
     std::string from_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/split_line.h"
+
 #include <cstring>
 #include <memory>
 
@@ -12,6 +14,8 @@
 
 namespace tabrino {
 namespace {
+
+using testing::split_line;
 
 using testing::read_file;
 using testing::ScriptedHost;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/split_line.h"
+
 #include <algorithm>
 #include <array>
 #include <random>
@@ -13,6 +15,8 @@
 // characters.
 namespace tabrino {
 namespace {
+
+using testing::split_line;
 
 using testing::read_file;
 using testing::ScriptedHost;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/split_line.h"
+
 #include <fstream>
 
 #include "methods/reformat/reformat_run.h"
@@ -8,6 +10,8 @@
 
 namespace tabrino {
 namespace {
+
+using testing::split_line;
 
 void write_path(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

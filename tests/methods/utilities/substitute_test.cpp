@@ -93,8 +93,7 @@ TEST(Substituter, AgreesWithTheLiteralRuleOnRandomLines) {
 
 TEST(Substituter, EndlessRewritingIsCutShort) {
     // Each replacement forms a new occurrence further left, without end.
-    Substituter s("ab", "bbaa");
-    SubstituterBudget::set(s, 10000);
+    Substituter s("ab", "bbaa", 10000);
     bool cut = false;
     std::string_view out = s.apply("abb", cut);
     EXPECT_TRUE(cut);
@@ -164,8 +163,7 @@ TEST_F(Substitute, FromAndToChecks) {
 TEST_F(Substitute, EndlessLineEndsTheRunWithItsReport) {
     std::string src = dir.write("src.txt", "ok\r\nabb\r\nnever\r\n");
     std::string dst = dir.path("dst.txt");
-    SubstituteJob job("ab", "bbaa");
-    SubstituterBudget::set(job.substituter(), 100000);
+    SubstituteJob job("ab", "bbaa", 100000);
     JobResult r = run_job(host, {src, dst}, substitute_policy(), job);
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.count, 2u);

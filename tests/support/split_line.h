@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/split_fields.h"
+
+namespace tabrino::testing {
+
+// Splits one line that has no source behind it; a field left open fails. The
+// fields are views into `line`.
+inline SplitResult split_line(std::string_view line, std::vector<Field>& fields) {
+    LineReader none = LineReader::from_text({});
+    FieldSplitter splitter;
+    return splitter.split(line, none, fields);
+}
+
+} // namespace tabrino::testing
