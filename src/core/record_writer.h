@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace tabrino {
 class RecordWriter {
 public:
     static constexpr std::size_t kDefaultBuffer = 1024 * 1024;
+    // Kernels that store whole words or 16-byte blocks may write this far past
+    // the bytes they commit: they reserve it beyond their record's worst case.
+    static constexpr std::size_t kStoreSlack = 16;
 
     explicit RecordWriter(FileHandle file, std::size_t buffer_size = kDefaultBuffer);
     // Collects into memory instead of a file; for tests and for building records.
@@ -47,9 +51,18 @@ public:
     char* reserve(std::size_t n) {
         if (n > cap_ - len_)
             make_room(n);
+#ifndef NDEBUG
+        reserved_ = n;
+#endif
         return buf_.get() + len_;
     }
-    void commit(std::size_t n) { len_ += n; }
+    void commit(std::size_t n) {
+        assert(n <= reserved_ && "a record commits no more than it reserved");
+        len_ += n;
+#ifndef NDEBUG
+        reserved_ = 0;
+#endif
+    }
 
     // Writes what is buffered; false (and a remembered failure) when that fails.
     bool flush();
@@ -76,6 +89,9 @@ private:
     std::size_t default_cap_ = 0;
     bool memory_ = false;
     std::size_t failures_ = 0;
+#ifndef NDEBUG
+    std::size_t reserved_ = 0; // what the last reserve() gave, until its commit()
+#endif
     std::string last_error_;
 };
 

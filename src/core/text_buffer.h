@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,7 +63,10 @@ public:
     const char* data() const { return begin_; }
     std::string_view view() const { return {begin_, size()}; }
     char& operator[](std::size_t i) { return begin_[i]; }
-    char back() const { return end_[-1]; }
+    char back() const {
+        assert(!empty());
+        return end_[-1];
+    }
 
     void clear() { end_ = begin_; }
     void push_back(char c) {
@@ -107,6 +111,7 @@ public:
         }
     }
     void erase(std::size_t at, std::size_t n) {
+        assert(at + n <= size());
         std::memmove(begin_ + at, begin_ + at + n, size() - at - n);
         end_ -= n;
     }

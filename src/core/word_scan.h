@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace tabrino {
@@ -18,6 +19,7 @@ inline std::uint64_t first_byte_flags(std::uint64_t word, char c) {
 
 // The byte offset of the lowest flag; flags must not be 0.
 inline unsigned first_flagged_byte(std::uint64_t flags) {
+    assert(flags != 0);
     return static_cast<unsigned>(std::countr_zero(flags)) / 8;
 }
 

@@ -19,9 +19,9 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out) {
 }
 
 void write_quoted_pieces(std::string_view line, char separator, RecordWriter& out) {
-    // Worst case every byte is a separator: three bytes each, plus quotes, CR LF and
-    // the slack of the eight-byte stores below.
-    char* const start = out.reserve(line.size() * 3 + 16);
+    // Worst case every byte is a separator: three bytes each, plus the two outer
+    // quotes, CR LF and the slack of the eight-byte stores below.
+    char* const start = out.reserve(line.size() * 3 + 4 + RecordWriter::kStoreSlack);
     char* o = start;
     *o++ = '"';
     const char* p = line.data();

@@ -1,6 +1,7 @@
 #include "methods/fixed/fixed_jobs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +49,7 @@ void write_placed(RecordWriter& out, std::string_view value, std::size_t d, Fill
 // piecewise writes, which never grow the buffer for padding.
 constexpr std::size_t kDirectLimit = 64 * 1024;
 // Slack after a record for the sixteen-byte stores below.
-constexpr std::size_t kSlack = 16;
+constexpr std::size_t kSlack = RecordWriter::kStoreSlack;
 
 // The bytes [b, e) without leading and trailing spaces. Padding runs are
 // skipped eight bytes at a time.
@@ -83,6 +84,7 @@ inline std::string_view trim_range(const char* b, const char* e) {
 
 // The trimmed characters of the line from 1-based `start`, at most `length`.
 inline std::string_view cut_trimmed(std::string_view line, std::size_t start, std::size_t length) {
+    assert(start >= 1 && "spec file positions count from 1");
     if (start > line.size())
         return {};
     const char* b = line.data() + (start - 1);
@@ -153,6 +155,7 @@ public:
     // At most `length` characters from 1-based character `start`; nothing when
     // the line ends before start.
     Chars cut(std::size_t start, std::size_t length) {
+        assert(start >= 1 && "spec file positions count from 1");
         if (start - 1 < index_) {
             p_ = begin_;
             index_ = 0;
