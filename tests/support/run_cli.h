@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
@@ -62,6 +63,23 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::string& i
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
+}
+
+// Waits until the process has read everything in the pipe `fd` and sits blocked
+// in a read() for more (Linux: its /proc entry names the system call it waits in).
+// False when that does not happen within a few seconds.
+inline bool wait_until_blocked_reading(pid_t pid, int fd) {
+    const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int i = 0; i < 5000; ++i) {
+        int unread = 0;
+        ::ioctl(fd, FIONREAD, &unread);
+        // System call 0 is read on x86-64 and the other 64-bit ABIs of Linux
+        // that number it first; "running" means it is still converting.
+        if (unread == 0 && read_file(syscall).rfind("0 ", 0) == 0)
+            return true;
+        ::usleep(1000);
+    }
+    return false;
 }
 
 } // namespace tabrino::testing

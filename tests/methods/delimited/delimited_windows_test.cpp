@@ -198,14 +198,16 @@ private slots:
         typeInto(sizes, QStringLiteral("2"));
         combine->counterLabel()->setText(QStringLiteral("99"));
         int yields = 0;
+        QString counterAtFirstYield;
         ui.on_yield = [&] {
             if (++yields == 1) {
-                QCOMPARE(combine->counterLabel()->text(), QStringLiteral("1"));
+                counterAtFirstYield = combine->counterLabel()->text();
                 typeInto(sizes, QStringLiteral("3"));
             }
         };
         combine->executeButton()->click();
         ui.on_yield = nullptr;
+        QCOMPARE(counterAtFirstYield, QStringLiteral("1"));
         QCOMPARE(read_file(dst.toStdString()), std::string("1,2\r\n3,4,5\r\n6,7,8\r\n9\r\n"));
         QCOMPARE(combine->counterLabel()->text(), QStringLiteral("3"));
         QVERIFY(ui.asked.empty());

@@ -79,9 +79,8 @@ TEST(Tab2CsvCli, InterruptStopsAfterTheRecordInHand) {
     ASSERT_GE(w, 0);
     ASSERT_EQ(::write(w, "a\tb\r\nc\r\n", 8), 8);
     // Let the two lines be converted, then interrupt while the reader waits.
-    ::usleep(300000);
+    ASSERT_TRUE(testing::wait_until_blocked_reading(pid, w));
     ::kill(pid, SIGINT);
-    ::usleep(100000);
     ASSERT_EQ(::write(w, "d\r\n", 3), 3);
     ::close(w);
     int status = 0;

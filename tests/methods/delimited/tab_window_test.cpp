@@ -62,16 +62,20 @@ private slots:
         const std::string dst = dir.path("many.csv");
         tab->destinationBox()->setText(QString::fromStdString(dst));
         int seen = 0;
+        bool executeEnabledDuringRun = true;
         ui.on_yield = [&] {
             // Execute again during the run does nothing; then the window is closed.
+            // (What is seen here is checked after the run: a failed check in the
+            // handler would only leave the handler.)
             if (++seen == 3) {
-                QVERIFY(!tab->executeButton()->isEnabled());
+                executeEnabledDuringRun = tab->executeButton()->isEnabled();
                 tab->executeButton()->click();
                 w.workArea()->subWindowList().first()->close();
             }
         };
         tab->executeButton()->click();
         WindowJobHost::yieldIntervalMs = 15;
+        QVERIFY(!executeEnabledDuringRun);
         QTRY_COMPARE(w.workArea()->subWindowList().size(), 0);
         std::string expected;
         for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <random>
 
 #include "methods/reformat/reformat_run.h"
@@ -112,6 +113,31 @@ void dump(const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
 }
 
+// The transcript against its pinned digest and, when they differ, against the
+// pinned transcript in tests/methods/reformat/pinned/, naming the first line that
+// differs so that the change can be read, not only noticed.
+void expect_pinned(const std::string& transcript, std::uint64_t pinned, const char* name) {
+    if (digest(transcript) == pinned)
+        return;
+    const std::string reference =
+        testing::read_file(std::string(TABRINO_TEST_SOURCE_DIR) + "/methods/reformat/pinned/" + name);
+    std::istringstream now(transcript), then(reference);
+    std::string a, b;
+    for (std::size_t n = 1;; ++n) {
+        const bool more_now = static_cast<bool>(std::getline(now, a));
+        const bool more_then = static_cast<bool>(std::getline(then, b));
+        if (!more_now && !more_then)
+            break;
+        if (more_now != more_then || a != b) {
+            ADD_FAILURE() << name << " differs first at line " << n << ":\n  pinned: " << (more_then ? b : "(end)")
+                          << "\n  now:    " << (more_now ? a : "(end)");
+            return;
+        }
+    }
+    ADD_FAILURE() << name << ": the digest " << digest(transcript) << " is not the pinned " << pinned
+                  << ", but the text equals the pinned transcript (is it out of date?)";
+}
+
 TEST(ReformatPinned, PictureOutputsOfRandomValues) {
     Random r(1997);
     FormatLocale european = FormatLocale::plain();
@@ -129,7 +155,7 @@ TEST(ReformatPinned, PictureOutputsOfRandomValues) {
         }
     }
     dump(transcript);
-    EXPECT_EQ(digest(transcript), 12137494439049601219ull);
+    expect_pinned(transcript, 12137494439049601219ull, "picture_outputs.txt");
 }
 
 TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecs) {
@@ -194,7 +220,7 @@ TEST(ReformatPinned, WholeRunsOnRandomFilesAndSpecs) {
                       std::to_string(result.count) + "\n" + testing::read_file(output) + "\n";
     }
     dump(transcript);
-    EXPECT_EQ(digest(transcript), 258060739430099146ull);
+    expect_pinned(transcript, 258060739430099146ull, "whole_runs.txt");
 }
 
 } // namespace

@@ -651,9 +651,11 @@ private slots:
         // Four records never show the bar.
         std::filesystem::remove(temp());
         dir.write("run.csv", "a,b,1\r\nc,d,2\r\ne,f,3\r\ng,h,4\r\n");
-        ui.on_yield = [&] { QVERIFY(!w->progressBar()->isVisible()); };
+        bool barSeen = false;
+        ui.on_yield = [&] { barSeen = barSeen || w->progressBar()->isVisible(); };
         w->toolStrip()->executeButton()->click();
         ui.on_yield = nullptr;
+        QVERIFY(!barSeen);
         QCOMPARE(w->progressUpdates(), 2);
     }
 
@@ -665,10 +667,11 @@ private slots:
             source += "r" + std::to_string(i) + "\r\n";
         w.openSource(ui, dir.write("stop.csv", source));
         int yields = 0;
+        bool stopShown = false, executeEnabled = true;
         ui.on_yield = [&] {
             if (++yields == 6) {
-                QVERIFY(w->toolStrip()->stopButton()->isVisible());
-                QVERIFY(!w->toolStrip()->executeButton()->isEnabled());
+                stopShown = w->toolStrip()->stopButton()->isVisible();
+                executeEnabled = w->toolStrip()->executeButton()->isEnabled();
                 w->toolStrip()->executeButton()->click(); // nothing: one run at a time
                 QTest::mouseClick(w->toolStrip()->stopButton(), Qt::LeftButton);
             }
@@ -676,6 +679,8 @@ private slots:
         ui.answers = {Button::No, Button::Yes};
         w->toolStrip()->executeButton()->click();
         ui.on_yield = nullptr;
+        QVERIFY(stopShown);
+        QVERIFY(!executeEnabled);
         QCOMPARE(ui.texts(), (std::vector<QString>{"OK to abort the process?", "OK to abort the process?"}));
         QCOMPARE(ui.asked[0].title, std::string("Stop"));
         QCOMPARE(ui.asked[0].buttons, Buttons::YesNoCancel);
