@@ -337,7 +337,7 @@ QWidget* MainWindow::showWindow(const QString& name) {
 void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
     Placement where = Placement::QuarterInchCentredOnScreen;
     if (auto* m = qobject_cast<MethodWindow*>(w))
-        where = m->layoutSpec().placement;
+        where = m->windowLayout().placement;
     else if (const QVariant p = w->property("placement"); p.isValid())
         where = static_cast<Placement>(p.toInt()); // windows of their own name their place
     else if (qobject_cast<SupportWindow*>(w))

@@ -28,6 +28,7 @@ enum class Placement {
     CentredOnScreen,            // the middle of the screen
 };
 
+// How a method window is laid out: its name, caption and the wording of its family.
 struct MethodWindowLayout {
     QString objectName;
     QString caption;
@@ -66,8 +67,6 @@ public:
     void progress(std::uint64_t read, std::uint64_t total) override;
     // Shows the last count in the label.
     void flush();
-    // How often a yield really processes events; tests set 0 to see every record.
-    static inline int yieldIntervalMs = 15;
 
 private:
     MethodWindow& window_;
@@ -88,7 +87,7 @@ public:
     explicit MethodWindow(const MethodWindowLayout& layout, QWidget* parent = nullptr);
     ~MethodWindow() override;
 
-    const MethodWindowLayout& layoutSpec() const { return spec_; }
+    const MethodWindowLayout& windowLayout() const { return layout_; }
     QLineEdit* sourceBox() const { return source_; }
     QLineEdit* destinationBox() const { return destination_; }
     QLabel* counterLabel() const { return counter_; }
@@ -109,6 +108,8 @@ public:
     void forceStop() { forceStop_ = true; }
     static void forceStopAll() { quitting_ = true; }
     static bool quitting() { return quitting_; }
+    // How often a run really lets the user interface in, at most; 0 at every record.
+    void setYieldInterval(int ms) { yieldIntervalMs_ = ms; }
 
     // The box that a check moves the focus to.
     virtual QWidget* boxFor(Box b) const;
@@ -139,7 +140,7 @@ private:
     void build(bool utilityNaming);
     void onExecute();
 
-    MethodWindowLayout spec_;
+    MethodWindowLayout layout_;
     QGridLayout* grid_ = nullptr;
     int nextRow_ = 0;
     QLineEdit* source_ = nullptr;
@@ -157,6 +158,7 @@ private:
     bool closePending_ = false;
     int stopRequest_ = 0;
     bool forceStop_ = false;
+    int yieldIntervalMs_ = 15;
     static bool quitting_;
 };
 

@@ -283,10 +283,10 @@ private slots:
 
     void progressShowsDuringARunOnly() {
         testing::ScriptedUi ui;
-        WindowJobHost::yieldIntervalMs = 0;
         MainWindow w;
         w.show();
         auto* tab = qobject_cast<MethodWindow*>(w.showWindow(QStringLiteral("Tabform")));
+        tab->setYieldInterval(0);
         testing::TempDir dir;
         std::string lines;
         for (int i = 0; i < 20; ++i)
@@ -300,7 +300,6 @@ private slots:
         };
         QVERIFY(!tab->progressBar()->isVisible());
         tab->executeButton()->click();
-        WindowJobHost::yieldIntervalMs = 15;
         QVERIFY(!seen.empty());
         QVERIFY(std::is_sorted(seen.begin(), seen.end()));
         QCOMPARE(tab->progressBar()->value(), 1000); // the end is shown, then put away
