@@ -19,15 +19,6 @@ class QVBoxLayout;
 
 namespace tabrino {
 
-// Where a window places itself in the main window's work area when it opens.
-enum class Placement {
-    QuarterInchCentredOnScreen, // 360 twips down, centred on the screen width
-    InchCentredOnScreen,        // 1440 twips down, centred on the screen width
-    InchCentredOnMain,          // 1440 twips down, centred on the main window
-    Designed,                   // where it was designed
-    CentredOnScreen,            // the middle of the screen
-};
-
 // How a method window is laid out: its name, caption and the wording of its family.
 struct MethodWindowLayout {
     QString objectName;
@@ -38,7 +29,6 @@ struct MethodWindowLayout {
     QString fileFilter = QStringLiteral("Text(*.txt)|*.txt");
     // Caption of the Browse buttons ("Browse" or "&Browse").
     QString browseCaption = QStringLiteral("Browse");
-    Placement placement = Placement::QuarterInchCentredOnScreen;
     bool hasCounter = true;
     // Captions and names that some windows word their own way.
     QString sourceCaption = QStringLiteral("Source File ");
@@ -87,7 +77,6 @@ public:
     explicit MethodWindow(const MethodWindowLayout& layout, QWidget* parent = nullptr);
     ~MethodWindow() override;
 
-    const MethodWindowLayout& windowLayout() const { return layout_; }
     QLineEdit* sourceBox() const { return source_; }
     QLineEdit* destinationBox() const { return destination_; }
     QLabel* counterLabel() const { return counter_; }
