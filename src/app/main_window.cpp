@@ -18,41 +18,16 @@
 #include <QStyle>
 
 #include "app/help_window.h"
+#include "app/method_table.h"
 #include "app/method_window.h"
-#include "app/support_window.h"
 #include "app/text_codec.h"
 #include "app/text_options.h"
 #include "app/ui_operations.h"
-#include "app/window_registry.h"
 #include "core/program.h"
 
 namespace tabrino {
 
 namespace {
-
-struct MethodsEntry {
-    const char* caption;
-    const char* entryName;
-    const char* window;
-};
-
-// The Methods menu in its order; captions keep their access keys and blanks.
-constexpr MethodsEntry kMethods[] = {
-    {"&Reformat Comma-Delimited ", "mnuReformat", "Asciiform"},
-    {"&Fixed Width Files to Comma-Delimited", "mnuFixedLength", "Fixedwform"},
-    {"&Comma-Delimited to Fixed Width", "mnuComma", "Conv2fix"},
-    {"Fixed-Width Restr&ucturing", "mnuFixedrestruct", "FW_restr"},
-    {"Comma-Delimited to &Vertical Listing", "mnuVertical", "Verticalform"},
-    {"&Tab-Separated to Comma-Delimited", "mnuTabconversion", "Tabform"},
-    {"Fixed Width File &Builder", "mnuFixedBuilder", "Fixedtxt"},
-    {"&Miscellaneous to Comma-Delimited", "mnuMisc", "Misccon"},
-    {"Combine R&ecords", "mnuCombRecords", "Combrecords"},
-    {"&HTML Table Tags", "mnuHTML", "HTMLform"},
-    {"C&ombine Files", "mnuCombine", "Combine"},
-    {"Split File", "mnuSplit", "Splitform"},
-    {"&String Substitution", "mnuSubstitute", "Substitution"},
-    {"Text Wrap", "mnuWrap", "Wrapform"},
-};
 
 MainWindow* g_current = nullptr;
 
@@ -96,20 +71,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 void MainWindow::buildMenus() {
     QMenu* methods = menuBar()->addMenu(QStringLiteral("&Methods"));
     methods->setObjectName(QStringLiteral("mnuMethods"));
-    for (const MethodsEntry& e : kMethods) {
-        QAction* a = methods->addAction(QString::fromLatin1(e.caption));
-        a->setObjectName(QString::fromLatin1(e.entryName));
-        const QString window = QString::fromLatin1(e.window);
-        a->setEnabled(findWindow(window) != nullptr);
-        const bool silent = window == QLatin1String("Wrapform");
-        connect(a, &QAction::triggered, this, [this, window, silent] {
-            if (!silent) {
-                showWindow(window);
+    for (const MethodDescriptor& m : methodTable()) {
+        QAction* a = methods->addAction(QString::fromLatin1(m.caption));
+        a->setObjectName(QString::fromLatin1(m.entryName));
+        const WindowDescriptor* window = &m.window;
+        connect(a, &QAction::triggered, this, [this, window] {
+            if (!window->has(WindowTrait::FailsSilently)) {
+                showWindow(*window);
                 return;
             }
-            // This entry has always ignored any failure while its window opens.
             try {
-                showWindow(window);
+                showWindow(*window);
             } catch (...) {
             }
         });
@@ -282,7 +254,7 @@ QString MainWindow::helpTopic() const {
     for (; w != nullptr; w = w->parentWidget()) {
         for (auto it = open_.cbegin(); it != open_.cend(); ++it)
             if (it.value() == w)
-                return it.key();
+                return QString::fromLatin1(findWindow(it.key())->helpTopic);
     }
     return objectName();
 }
@@ -290,6 +262,12 @@ QString MainWindow::helpTopic() const {
 QWidget* MainWindow::openWindow(const QString& name) const { return open_.value(name).data(); }
 
 QWidget* MainWindow::showWindow(const QString& name) {
+    const WindowDescriptor* window = findWindow(name);
+    return window != nullptr ? showWindow(*window) : nullptr;
+}
+
+QWidget* MainWindow::showWindow(const WindowDescriptor& window) {
+    const QString name = QString::fromLatin1(window.name);
     if (QWidget* w = openWindow(name)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
             sub->showNormal();
@@ -301,47 +279,31 @@ QWidget* MainWindow::showWindow(const QString& name) {
         w->activateWindow();
         return w;
     }
-    QWidget* w = nullptr;
-    if (name == QLatin1String("Support")) {
-        w = new SupportWindow;
-    } else {
-        const WindowEntry* entry = findWindow(name);
-        if (entry == nullptr)
-            return nullptr;
-        w = entry->create();
-        if (entry->topLevel) {
-            open_[name] = w;
-            w->show();
-            return w;
-        }
-    }
+    QWidget* w = window.create();
     open_[name] = w;
+    if (window.placement == Placement::OwnWindow) {
+        w->show();
+        return w;
+    }
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     w->adjustSize();
     sub->adjustSize();
     // Windows are laid out for their boxes; a window that holds a text to edit
-    // (it says so) grows with it instead.
-    if (w->property("resizable").toBool()) {
+    // grows with it instead.
+    if (window.has(WindowTrait::Resizable)) {
         sub->setMinimumSize(sub->minimumSizeHint());
     } else {
         sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowMaximizeButtonHint);
         sub->setFixedSize(sub->size());
     }
-    place(sub, w);
+    place(sub, window.placement);
     sub->show();
     area_->setActiveSubWindow(sub);
     return w;
 }
 
-void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
-    Placement where = Placement::QuarterInchCentredOnScreen;
-    if (auto* m = qobject_cast<MethodWindow*>(w))
-        where = m->layoutSpec().placement;
-    else if (const QVariant p = w->property("placement"); p.isValid())
-        where = static_cast<Placement>(p.toInt()); // windows of their own name their place
-    else if (qobject_cast<SupportWindow*>(w))
-        where = Placement::CentredOnScreen;
+void MainWindow::place(QMdiSubWindow* sub, Placement where) {
     const QScreen* screen = this->screen();
     const QRect screenRect = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
     // Positions are given relative to the work area; screen-centred windows
@@ -366,6 +328,9 @@ void MainWindow::place(QMdiSubWindow* sub, QWidget* w) {
         // The top left corner of the work area, where it was laid out.
         sub->move(0, 0);
         break;
+    case Placement::OwnWindow:
+        // Never in the work area.
+        break;
     }
     // Never out of reach, whatever the screen.
     sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
@@ -387,13 +352,17 @@ void MainWindow::showTechInfo() {
     ui().message(this, Message{text, Buttons::Ok, Icon::Information, "TechInfo", MessageKind::Notice});
 }
 
-void MainWindow::showSupport() { showWindow(QStringLiteral("Support")); }
+void MainWindow::showSupport() { showWindow(supportWindow()); }
 
 void MainWindow::exitProgram() { endProgramNow(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Help goes with the program; the reformatting window keeps it running.
-    if (openWindow(QStringLiteral("Asciiform")) == nullptr)
+    // Help goes with the program; a window of its own (the reformatting window)
+    // keeps the program running, and help with it.
+    bool ownWindowOpen = false;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it)
+        ownWindowOpen |= it.value() != nullptr && findWindow(it.key())->placement == Placement::OwnWindow;
+    if (!ownWindowOpen)
         if (QWidget* help = HelpWindow::instance())
             help->close();
     area_->closeAllSubWindows();

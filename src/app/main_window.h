@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QPointer>
 
+#include "app/method_table.h"
+
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
@@ -26,9 +28,11 @@ public:
     static MainWindow* current();
 
     QMdiArea* workArea() const { return area_; }
-    // Shows a window by its name: brings the open one forward or creates it.
-    // Returns the window's own widget.
+    // Shows a window of the method table (or Support) by its name: brings the open
+    // one forward or creates it. Returns the window's own widget, or nullptr for
+    // a name the table does not hold.
     QWidget* showWindow(const QString& name);
+    QWidget* showWindow(const WindowDescriptor& window);
     // The open window of that name, or nullptr.
     QWidget* openWindow(const QString& name) const;
     void showTechInfo();
@@ -54,7 +58,7 @@ private:
     void fillWindowMenu(QMenu* menu);
     // Options: the text encoding and line ends every run reads its source by.
     void buildOptionsMenu();
-    void place(QMdiSubWindow* sub, QWidget* w);
+    void place(QMdiSubWindow* sub, Placement where);
 
     QMdiArea* area_ = nullptr;
     QMap<QString, QPointer<QWidget>> open_;

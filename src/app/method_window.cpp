@@ -67,9 +67,10 @@ void WindowJobHost::yield() {
     // Processing events costs far more than converting a record: do it only
     // when a frame's worth of time has passed. Even the clock costs more than a
     // short record, so it is read every 64th time.
-    if (yieldIntervalMs > 0 && (++calls_ & 63u) != 0)
+    const int interval = window_.yieldIntervalMs_;
+    if (interval > 0 && (++calls_ & 63u) != 0)
         return;
-    if (sinceYield_.isValid() && sinceYield_.elapsed() < yieldIntervalMs)
+    if (sinceYield_.isValid() && sinceYield_.elapsed() < interval)
         return;
     flush();
     ui().yield();
@@ -97,11 +98,11 @@ void WindowJobHost::set_busy(bool on) {
 // ---- window ----
 
 MethodWindow::MethodWindow(const MethodWindowLayout& layout, QWidget* parent)
-    : QWidget(parent), spec_(layout) {
-    setObjectName(spec_.objectName);
-    setWindowTitle(spec_.caption);
+    : QWidget(parent), layout_(layout) {
+    setObjectName(layout_.objectName);
+    setWindowTitle(layout_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    build(spec_.utilityNaming);
+    build(layout_.utilityNaming);
 }
 
 MethodWindow::~MethodWindow() = default;
@@ -163,10 +164,10 @@ void MethodWindow::build(bool utility) {
                  QStringLiteral("Command1_1"), QStringLiteral("&Browse"), QStringLiteral("Command2"),
                  QStringLiteral("Command3"), QStringLiteral("STOP"), QStringLiteral("Command4"),
                  QStringLiteral("Label5"), QStringLiteral("Counter:"), QStringLiteral("Counter")}
-        : Naming{spec_.sourceCaption, QStringLiteral("Sourcebox"), QStringLiteral("Command1"),
-                 spec_.destinationCaption, QStringLiteral("Destbox"), QStringLiteral("Command2"),
-                 spec_.browseCaption, QStringLiteral("OKButton0"), QStringLiteral("Stopbutton"),
-                 QStringLiteral("Stop"), QStringLiteral("OKButton1"), spec_.counterCaptionName,
+        : Naming{layout_.sourceCaption, QStringLiteral("Sourcebox"), QStringLiteral("Command1"),
+                 layout_.destinationCaption, QStringLiteral("Destbox"), QStringLiteral("Command2"),
+                 layout_.browseCaption, QStringLiteral("OKButton0"), QStringLiteral("Stopbutton"),
+                 QStringLiteral("Stop"), QStringLiteral("OKButton1"), layout_.counterCaptionName,
                  QStringLiteral("Counter"), QStringLiteral("Statusbox")};
 
     auto* outer = new QVBoxLayout(this);
@@ -191,7 +192,7 @@ void MethodWindow::build(bool utility) {
     grid_->addWidget(browse2, 1, 2);
     nextRow_ = 2;
     // Some windows have one dialog for both buttons: it starts from the last name chosen.
-    QString* destinationDialog = spec_.sharedBrowseDialog ? &sourceDialogName_ : &destinationDialogName_;
+    QString* destinationDialog = layout_.sharedBrowseDialog ? &sourceDialogName_ : &destinationDialogName_;
     connect(browse1, &QPushButton::clicked, this, [this] { browseInto(source_, sourceDialogName_, true); });
     connect(browse2, &QPushButton::clicked, this,
             [this, destinationDialog] { browseInto(destination_, *destinationDialog, false); });
@@ -230,7 +231,7 @@ void MethodWindow::build(bool utility) {
     textLabel_->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QString::fromStdString(widest.describe())) + 4);
     status->addWidget(textLabel_);
     row->addLayout(status);
-    if (spec_.hasCounter) {
+    if (layout_.hasCounter) {
         auto* counterBox = new QVBoxLayout;
         auto* caption = label(n.counterLabel, n.counterCaption, this);
         caption->setAlignment(Qt::AlignCenter);
@@ -254,7 +255,7 @@ QWidget* MethodWindow::boxFor(Box b) const {
 }
 
 void MethodWindow::browseInto(QLineEdit* target, QString& remembered, bool mustExist) {
-    if (auto chosen = ui().openFileName(this, spec_.fileFilter, remembered, mustExist)) {
+    if (auto chosen = ui().openFileName(this, layout_.fileFilter, remembered, mustExist)) {
         remembered = *chosen;
         target->setText(*chosen);
     }

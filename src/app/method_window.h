@@ -19,15 +19,7 @@ class QVBoxLayout;
 
 namespace tabrino {
 
-// Where a window places itself in the main window's work area when it opens.
-enum class Placement {
-    QuarterInchCentredOnScreen, // 360 twips down, centred on the screen width
-    InchCentredOnScreen,        // 1440 twips down, centred on the screen width
-    InchCentredOnMain,          // 1440 twips down, centred on the main window
-    Designed,                   // where it was designed
-    CentredOnScreen,            // the middle of the screen
-};
-
+// How a method window is laid out: its name, caption and the wording of its family.
 struct MethodWindowLayout {
     QString objectName;
     QString caption;
@@ -37,7 +29,6 @@ struct MethodWindowLayout {
     QString fileFilter = QStringLiteral("Text(*.txt)|*.txt");
     // Caption of the Browse buttons ("Browse" or "&Browse").
     QString browseCaption = QStringLiteral("Browse");
-    Placement placement = Placement::QuarterInchCentredOnScreen;
     bool hasCounter = true;
     // Captions and names that some windows word their own way.
     QString sourceCaption = QStringLiteral("Source File ");
@@ -66,8 +57,6 @@ public:
     void progress(std::uint64_t read, std::uint64_t total) override;
     // Shows the last count in the label.
     void flush();
-    // How often a yield really processes events; tests set 0 to see every record.
-    static inline int yieldIntervalMs = 15;
 
 private:
     MethodWindow& window_;
@@ -88,7 +77,6 @@ public:
     explicit MethodWindow(const MethodWindowLayout& layout, QWidget* parent = nullptr);
     ~MethodWindow() override;
 
-    const MethodWindowLayout& layoutSpec() const { return spec_; }
     QLineEdit* sourceBox() const { return source_; }
     QLineEdit* destinationBox() const { return destination_; }
     QLabel* counterLabel() const { return counter_; }
@@ -109,6 +97,8 @@ public:
     void forceStop() { forceStop_ = true; }
     static void forceStopAll() { quitting_ = true; }
     static bool quitting() { return quitting_; }
+    // How often a run really lets the user interface in, at most; 0 at every record.
+    void setYieldInterval(int ms) { yieldIntervalMs_ = ms; }
 
     // The box that a check moves the focus to.
     virtual QWidget* boxFor(Box b) const;
@@ -139,7 +129,7 @@ private:
     void build(bool utilityNaming);
     void onExecute();
 
-    MethodWindowLayout spec_;
+    MethodWindowLayout layout_;
     QGridLayout* grid_ = nullptr;
     int nextRow_ = 0;
     QLineEdit* source_ = nullptr;
@@ -157,6 +147,7 @@ private:
     bool closePending_ = false;
     int stopRequest_ = 0;
     bool forceStop_ = false;
+    int yieldIntervalMs_ = 15;
     static bool quitting_;
 };
 

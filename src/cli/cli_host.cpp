@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <unistd.h>
 
 #include "core/case_table.h"
@@ -59,14 +58,11 @@ void CliHost::text_decided(const TextFormat& text) {
                       " text; it is written as UTF-8 with a byte-order mark.");
 }
 
-CLI::App* add_method_command(CLI::App& app, const std::string& name, const std::string& description,
-                             MethodArgs& args) {
-    CLI::App* command = app.add_subcommand(name, description);
-    add_common_options(*command, args.common);
-    command->add_option("SOURCE", args.source, "Source file, - for standard input")->required();
-    command->add_option("DESTINATION", args.destination, "Destination file (appended to), - for standard output")
+void add_method_arguments(CLI::App& command, MethodArgs& args) {
+    add_common_options(command, args.common);
+    command.add_option("SOURCE", args.source, "Source file, - for standard input")->required();
+    command.add_option("DESTINATION", args.destination, "Destination file (appended to), - for standard output")
         ->required();
-    return command;
 }
 
 void print_message(const std::string& text) {
@@ -162,16 +158,6 @@ int run_command(const CommonOptions& options, JobFiles files, const JobPolicy& p
     JobResult r = run_job(host, files, policy, method);
     host.finish(hasCounter);
     return exit_status(r);
-}
-
-std::map<int, CommandSetup>& commands() {
-    static std::map<int, CommandSetup> map;
-    return map;
-}
-
-bool register_command(int order, CommandSetup setup) {
-    commands()[order] = setup;
-    return true;
 }
 
 } // namespace tabrino::cli

@@ -69,18 +69,13 @@ struct MethodArgs {
     std::string destination;
 };
 
-// Adds a method's subcommand with the common options, SOURCE and DESTINATION;
-// the caller adds the method's own options.
-CLI::App* add_method_command(CLI::App& app, const std::string& name, const std::string& description,
-                             MethodArgs& args);
+// Adds the common options, SOURCE and DESTINATION to a method's subcommand; the
+// caller adds the method's own options.
+void add_method_arguments(CLI::App& command, MethodArgs& args);
 
 inline int run_command(const MethodArgs& args, const JobPolicy& policy, JobMethod& method,
                        bool hasCounter = true) {
     return run_command(args.common, {args.source, args.destination}, policy, method, hasCounter);
 }
-
-// Registers a subcommand; each method's command file calls it once.
-using CommandSetup = void (*)(CLI::App& app, int& exitStatus);
-bool register_command(int order, CommandSetup setup);
 
 } // namespace tabrino::cli

@@ -1,24 +1,23 @@
 #include "cli/cli_host.h"
+#include "cli/commands.h"
 #include "methods/utilities/combine_files.h"
 
 namespace tabrino::cli {
 
-namespace {
-
-void setup(CLI::App& app, int& status) {
+void combine_files_command(CLI::App& command, int& status) {
     struct Args {
         CommonOptions common;
         std::string workfile;
         std::vector<std::string> files;
     };
     static Args args;
-    CLI::App* sub = app.add_subcommand("combine-files", "Append whole files to the work file (Combine)");
-    add_common_options(*sub, args.common);
-    sub->add_option("--workfile", args.workfile,
-                    "The work file (default: WORKFILE.TXT in the program folder, or in the user's data "
-                    "folder when the program folder is not writable)");
-    sub->add_option("FILE", args.files, "Files to append, in turn; one Proceed each")->required();
-    sub->callback([&status] {
+    command.description("Append whole files to the work file (Combine)");
+    add_common_options(command, args.common);
+    command.add_option("--workfile", args.workfile,
+                       "The work file (default: WORKFILE.TXT in the program folder, or in the user's data "
+                       "folder when the program folder is not writable)");
+    command.add_option("FILE", args.files, "Files to append, in turn; one Proceed each")->required();
+    command.callback([&status] {
         const std::string work = args.workfile.empty() ? workfile_path() : args.workfile;
         CliHost host(args.common);
         status = 0;
@@ -34,9 +33,5 @@ void setup(CLI::App& app, int& status) {
         host.finish(false);
     });
 }
-
-[[maybe_unused]] const bool registered = register_command(80, setup);
-
-} // namespace
 
 } // namespace tabrino::cli

@@ -1,21 +1,17 @@
 #include "cli/cli_host.h"
+#include "cli/commands.h"
 #include "methods/delimited/html_rows.h"
 
 namespace tabrino::cli {
 
-namespace {
-
-void setup(CLI::App& app, int& status) {
+void html_command(CLI::App& command, int& status) {
     static MethodArgs args;
-    CLI::App* sub = add_method_command(app, "html", "Comma-delimited to HTML table rows (HTMLform)", args);
-    sub->callback([&status] {
+    command.description("Comma-delimited to HTML table rows (HTMLform)");
+    add_method_arguments(command, args);
+    command.callback([&status] {
         HtmlRowsJob job;
         status = run_command(args, html_rows_policy(), job);
     });
 }
-
-[[maybe_unused]] const bool registered = register_command(30, setup);
-
-} // namespace
 
 } // namespace tabrino::cli

@@ -1,13 +1,28 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <map>
 
-#include "cli/cli_host.h"
+#include "cli/commands.h"
 #include "core/program.h"
 
-namespace tabrino::cli {
-std::map<int, CommandSetup>& commands();
-}
+namespace {
+
+struct Subcommand {
+    const char* name;
+    tabrino::cli::CommandSetup setup;
+};
+
+// The subcommands of the method list, in its order.
+constexpr Subcommand kSubcommands[] = {
+#define TABRINO_COMMAND(name, setup) {name, &tabrino::cli::setup},
+#define TABRINO_NO_COMMAND
+#define TABRINO_METHOD(window, caption, entry, placement, traits, WindowClass, command) command
+#include "methods/method_list.h"
+#undef TABRINO_METHOD
+#undef TABRINO_NO_COMMAND
+#undef TABRINO_COMMAND
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace tabrino;
@@ -19,8 +34,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", program().application_name + " " + program().release_date);
     app.require_subcommand(1);
     int status = 0;
-    for (auto& [order, setup] : cli::commands())
-        setup(app, status);
+    for (const Subcommand& c : kSubcommands)
+        c.setup(*app.add_subcommand(c.name), status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

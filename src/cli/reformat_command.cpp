@@ -1,4 +1,5 @@
 #include "cli/cli_host.h"
+#include "cli/commands.h"
 #include "core/program.h"
 #include "methods/reformat/reformat_run.h"
 #include "methods/reformat/spec_file.h"
@@ -20,21 +21,22 @@ bool sample_source(const std::string& source, TextChoice choice, std::vector<Spe
     return true;
 }
 
-void setup(CLI::App& app, int& status) {
+} // namespace
+
+void reformat_command(CLI::App& command, int& status) {
     struct Args {
         CommonOptions common;
         std::string spec, source, output;
     };
     static Args args;
-    CLI::App* sub = app.add_subcommand(
-        "reformat", "Reformat the fields of a comma-delimited file by a spec (Asciiform)");
-    add_common_options(*sub, args.common);
-    sub->add_option("--spec", args.spec, "Reformat spec file (.asc)")->required();
-    sub->add_option("--output", args.output,
-                    "Output file, appended to (default: TEMP.TXT in the program folder, or in the "
-                    "user's data folder when the program folder is not writable)");
-    sub->add_option("SOURCE", args.source, "Comma-delimited source file")->required();
-    sub->callback([&status] {
+    command.description("Reformat the fields of a comma-delimited file by a spec (Asciiform)");
+    add_common_options(command, args.common);
+    command.add_option("--spec", args.spec, "Reformat spec file (.asc)")->required();
+    command.add_option("--output", args.output,
+                       "Output file, appended to (default: TEMP.TXT in the program folder, or in the "
+                       "user's data folder when the program folder is not writable)");
+    command.add_option("SOURCE", args.source, "Comma-delimited source file")->required();
+    command.callback([&status] {
         // The source is read twice (sampled, then converted), so it must be a file.
         if (args.source == "-") {
             print_message("reformat reads its source twice and needs a file, not standard input.");
@@ -68,9 +70,5 @@ void setup(CLI::App& app, int& status) {
         status = exit_status(r);
     });
 }
-
-[[maybe_unused]] const bool registered = register_command(60, setup);
-
-} // namespace
 
 } // namespace tabrino::cli

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -14,6 +16,7 @@
 
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "app/method_table.h"
 #include "app/method_window.h"
 #include "app/text_codec.h"
 #include "app/text_options.h"
@@ -76,6 +79,78 @@ private slots:
         for (QAction* a : help->actions())
             helpCaptions << a->text();
         QCOMPARE(helpCaptions, (QStringList{"Online &Help", "&TechInfo", "Technical &Support"}));
+    }
+
+    // The method table is the one list of methods: each row is a Methods entry in
+    // the table's order, opens its window where the row says, and has its help page.
+    void everyMethodOfTheTableOpensItsWindow() {
+        testing::ScriptedUi ui;
+        MainWindow w;
+        w.resize(1200, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QAction*> entries = w.findChild<QMenu*>(QStringLiteral("mnuMethods"))->actions();
+        const std::span<const MethodDescriptor> table = methodTable();
+        QCOMPARE(entries.size(), static_cast<qsizetype>(table.size()) + 2); // a separator and Exit
+        const QString helpFolder = QStringLiteral(TABRINO_HELP_DIR "/");
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const MethodDescriptor& m = table[i];
+            const QString name = QString::fromLatin1(m.window.name);
+            QAction* entry = entries[static_cast<qsizetype>(i)];
+            QCOMPARE(entry->objectName(), QString::fromLatin1(m.entryName));
+            QCOMPARE(entry->text(), QString::fromLatin1(m.caption));
+            QVERIFY2(QFile::exists(helpFolder + QString::fromLatin1(m.window.helpTopic) + QStringLiteral(".html")),
+                     m.window.helpTopic);
+
+            entry->trigger();
+            QWidget* opened = w.openWindow(name);
+            QVERIFY2(opened != nullptr, m.window.name);
+            QCOMPARE(opened->objectName(), name);
+            auto* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget());
+            if (m.window.placement == Placement::OwnWindow) {
+                QVERIFY(sub == nullptr && opened->isWindow() && opened->isVisible());
+                delete opened;
+                continue;
+            }
+            QVERIFY2(sub != nullptr, m.window.name);
+            QCOMPARE(sub->minimumSize() != sub->maximumSize(), m.window.has(WindowTrait::Resizable));
+            // Where it opens, as far as that does not hang on the screen's size.
+            switch (m.window.placement) {
+            case Placement::QuarterInchCentredOnScreen: QCOMPARE(sub->y(), twipsToPixels(&w, 360)); break;
+            case Placement::InchCentredOnScreen: QCOMPARE(sub->y(), twipsToPixels(&w, 1440)); break;
+            case Placement::InchCentredOnMain:
+                QCOMPARE(sub->pos(), QPoint((w.width() - sub->width()) / 2, twipsToPixels(&w, 1440)));
+                break;
+            case Placement::Designed: QCOMPARE(sub->pos(), QPoint(0, 0)); break;
+            case Placement::CentredOnScreen:
+            case Placement::OwnWindow: break;
+            }
+            sub->close();
+            QTRY_VERIFY(w.workArea()->subWindowList().isEmpty());
+        }
+        // Technical Support is no method, but opens the same way, with its own page.
+        w.showSupport();
+        QCOMPARE(w.openWindow(QString::fromLatin1(supportWindow().name))->objectName(), QStringLiteral("Support"));
+        QVERIFY(QFile::exists(helpFolder + QString::fromLatin1(supportWindow().helpTopic) + QStringLiteral(".html")));
+    }
+
+    // The help contents list the methods as the table holds them, in its order.
+    void helpContentsListTheMethodsOfTheTable() {
+        QFile index(QStringLiteral(TABRINO_HELP_DIR "/index.html"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(index.readAll());
+        const qsizetype from = html.indexOf(QStringLiteral("<h2>Methods</h2>"));
+        QVERIFY(from >= 0);
+        const QString list = html.mid(from, html.indexOf(QStringLiteral("</ul>"), from) - from);
+        QStringList listed;
+        static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\\.html\">([^<]+)</a>"));
+        for (const QRegularExpressionMatch& l : link.globalMatch(list))
+            listed << l.captured(1) + QStringLiteral(": ") + l.captured(2);
+        QStringList expected;
+        for (const MethodDescriptor& m : methodTable())
+            expected << QString::fromLatin1(m.window.helpTopic) + QStringLiteral(": ") +
+                            QString::fromLatin1(m.caption).remove(QLatin1Char('&')).trimmed();
+        QCOMPARE(listed, expected);
     }
 
     void methodWindowExistsOnceAndReopensEmpty() {
@@ -283,10 +358,10 @@ private slots:
 
     void progressShowsDuringARunOnly() {
         testing::ScriptedUi ui;
-        WindowJobHost::yieldIntervalMs = 0;
         MainWindow w;
         w.show();
         auto* tab = qobject_cast<MethodWindow*>(w.showWindow(QStringLiteral("Tabform")));
+        tab->setYieldInterval(0);
         testing::TempDir dir;
         std::string lines;
         for (int i = 0; i < 20; ++i)
@@ -300,7 +375,6 @@ private slots:
         };
         QVERIFY(!tab->progressBar()->isVisible());
         tab->executeButton()->click();
-        WindowJobHost::yieldIntervalMs = 15;
         QVERIFY(!seen.empty());
         QVERIFY(std::is_sorted(seen.begin(), seen.end()));
         QCOMPARE(tab->progressBar()->value(), 1000); // the end is shown, then put away

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "support/run_cli.h"
 
@@ -19,6 +20,49 @@ TEST(CommonCli, HelpAndVersion) {
     EXPECT_NE(r.out.find("--yes"), std::string::npos);
     r = run_cli({});
     EXPECT_EQ(r.status, 2);
+}
+
+// The method list's rows with a subcommand: its name and the window it runs as.
+struct ListedCommand {
+    const char* window;
+    const char* name; // nullptr for a method without a subcommand
+};
+constexpr ListedCommand kListed[] = {
+#define TABRINO_COMMAND(name, setup) name
+#define TABRINO_NO_COMMAND nullptr
+#define TABRINO_METHOD(window, caption, entry, placement, traits, WindowClass, command) {window, command},
+#include "methods/method_list.h"
+#undef TABRINO_METHOD
+#undef TABRINO_NO_COMMAND
+#undef TABRINO_COMMAND
+};
+
+// The subcommands are the method list's, in its order; each answers --help and
+// names the window whose run it is.
+TEST(CommonCli, EverySubcommandOfTheMethodList) {
+    std::vector<std::string> expected;
+    for (const ListedCommand& c : kListed)
+        if (c.name != nullptr)
+            expected.emplace_back(c.name);
+    auto r = run_cli({"--help"});
+    ASSERT_EQ(r.status, 0);
+    std::istringstream lines(r.out.substr(r.out.find("Subcommands:")));
+    std::vector<std::string> listed;
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && !line.empty())
+        listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(listed, expected);
+
+    for (const ListedCommand& c : kListed) {
+        if (c.name == nullptr)
+            continue;
+        r = run_cli({c.name, "--help"});
+        EXPECT_EQ(r.status, 0) << c.name;
+        const std::string description = r.out.substr(0, r.out.find('\n'));
+        EXPECT_TRUE(description.ends_with("(" + std::string(c.window) + ")")) << c.name << ": " << description;
+        EXPECT_NE(r.out.find("Usage: tabrino-cli " + std::string(c.name) + " "), std::string::npos) << r.out;
+    }
 }
 
 // Every subcommand reads its source by the encoding and line ends asked for, or

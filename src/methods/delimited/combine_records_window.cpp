@@ -5,7 +5,6 @@
 #include <QLabel>
 
 #include "app/text_codec.h"
-#include "app/window_registry.h"
 #include "methods/delimited/combine_records.h"
 
 namespace tabrino {
@@ -43,7 +42,5 @@ void CombineRecordsWindow::execute() {
     CombineRecordsJob job([this] { return groupSize_; });
     runJob(combine_records_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("Combrecords", CombineRecordsWindow)
 
 } // namespace tabrino

@@ -1,6 +1,5 @@
 #include "methods/delimited/html_window.h"
 
-#include "app/window_registry.h"
 #include "methods/delimited/html_rows.h"
 
 namespace tabrino {
@@ -12,7 +11,5 @@ void HtmlWindow::execute() {
     HtmlRowsJob job;
     runJob(html_rows_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("HTMLform", HtmlWindow)
 
 } // namespace tabrino

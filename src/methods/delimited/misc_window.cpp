@@ -5,7 +5,6 @@
 #include <QLabel>
 
 #include "app/text_codec.h"
-#include "app/window_registry.h"
 #include "methods/delimited/misc_to_comma.h"
 
 namespace tabrino {
@@ -32,7 +31,5 @@ void MiscWindow::execute() {
     MiscToCommaJob job(typedText(delimiters_->currentText()));
     runJob(misc_to_comma_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("Misccon", MiscWindow)
 
 } // namespace tabrino

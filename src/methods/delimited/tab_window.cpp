@@ -1,6 +1,5 @@
 #include "methods/delimited/tab_window.h"
 
-#include "app/window_registry.h"
 #include "methods/delimited/tab_to_comma.h"
 
 namespace tabrino {
@@ -12,7 +11,5 @@ void TabWindow::execute() {
     TabToCommaJob job;
     runJob(tab_to_comma_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("Tabform", TabWindow)
 
 } // namespace tabrino

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "app/window_registry.h"
 #include "methods/delimited/vertical_listing.h"
 
 namespace tabrino {
@@ -14,7 +13,6 @@ namespace {
 
 MethodWindowLayout verticalLayout() {
     MethodWindowLayout l{QStringLiteral("Verticalform"), QStringLiteral("Vertical List")};
-    l.placement = Placement::InchCentredOnMain;
     l.hasCounter = false;
     l.sourceCaption = QStringLiteral("Source File");
     l.destinationCaption = QStringLiteral("Destination File");
@@ -43,7 +41,5 @@ void VerticalWindow::execute() {
     if (runJob(vertical_listing_policy(), job).outcome == JobResult::Outcome::Completed)
         closeWindow();
 }
-
-TABRINO_REGISTER_WINDOW("Verticalform", VerticalWindow)
 
 } // namespace tabrino

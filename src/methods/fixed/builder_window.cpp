@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/method_window.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -21,7 +19,6 @@
 #include "app/text_codec.h"
 #include "app/text_options.h"
 #include "app/ui_operations.h"
-#include "app/window_registry.h"
 
 namespace tabrino {
 
@@ -101,9 +98,6 @@ QString decodeDocument(std::string_view bytes, const TextFormat& format) {
 
 BuilderWindow::BuilderWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Fixedtxt"));
-    // The builder keeps the place it was designed for, and grows with its text.
-    setProperty("placement", static_cast<int>(Placement::Designed));
-    setProperty("resizable", true);
     setWindowTitle(QStringLiteral("Fixed-Width File Builder"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -441,7 +435,5 @@ bool BuilderWindow::writeTo(const QString& path, const QByteArray& bytes) {
 }
 
 void BuilderWindow::closeWindow() { closeWindowFrame(this); }
-
-TABRINO_REGISTER_WINDOW("Fixedtxt", BuilderWindow)
 
 } // namespace tabrino

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "app/text_codec.h"
-#include "app/window_registry.h"
 #include "methods/fixed/fixed_jobs.h"
 
 namespace tabrino {
@@ -59,9 +58,5 @@ void RestructureWindow::execute() {
     RestructureJob job(specPath());
     runJob(restructure_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("Fixedwform", FixedToCommaWindow)
-TABRINO_REGISTER_WINDOW("Conv2fix", CommaToFixedWindow)
-TABRINO_REGISTER_WINDOW("FW_restr", RestructureWindow)
 
 } // namespace tabrino

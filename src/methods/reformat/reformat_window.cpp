@@ -28,7 +28,6 @@
 #include "app/text_codec.h"
 #include "app/text_options.h"
 #include "app/ui_operations.h"
-#include "app/window_registry.h"
 #include "core/case_table.h"
 #include "core/numbers.h"
 #include "core/program.h"
@@ -784,10 +783,5 @@ void ReformatWindow::execute() {
         close();
     }
 }
-
-namespace {
-[[maybe_unused]] const bool registered =
-    registerWindow(QStringLiteral("Asciiform"), {[]() -> QWidget* { return new ReformatWindow; }, true});
-} // namespace
 
 } // namespace tabrino

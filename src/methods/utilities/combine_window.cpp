@@ -7,10 +7,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/method_window.h"
 #include "app/text_codec.h"
 #include "app/ui_operations.h"
-#include "app/window_registry.h"
 #include "core/program.h"
 #include "methods/utilities/combine_files.h"
 
@@ -47,7 +45,6 @@ CombineWindow::CombineWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Combine"));
     setWindowTitle(QStringLiteral("Combine Files"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty("placement", static_cast<int>(Placement::InchCentredOnScreen));
 
     auto* outer = new QVBoxLayout(this);
     auto* menu = new QMenuBar(this);
@@ -97,7 +94,5 @@ void CombineWindow::deleteWorkfile() {
     std::error_code ignored;
     std::filesystem::remove(workfile_path(), ignored);
 }
-
-TABRINO_REGISTER_WINDOW("Combine", CombineWindow)
 
 } // namespace tabrino

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 
 #include "app/text_codec.h"
-#include "app/window_registry.h"
 #include "methods/utilities/split_file.h"
 #include "methods/utilities/substitute.h"
 #include "methods/utilities/wrap_text.h"
@@ -120,9 +119,5 @@ void WrapWindow::execute() {
     WrapTextJob job(typedText(width_->text()));
     runJob(wrap_text_policy(), job);
 }
-
-TABRINO_REGISTER_WINDOW("Splitform", SplitWindow)
-TABRINO_REGISTER_WINDOW("Substitution", SubstitutionWindow)
-TABRINO_REGISTER_WINDOW("Wrapform", WrapWindow)
 
 } // namespace tabrino

@@ -50,12 +50,13 @@ class DelimitedWindowsTest : public QObject {
         if (action == nullptr || !action->isEnabled())
             return nullptr;
         action->trigger();
-        return w.findChild<MethodWindow*>(QString::fromLatin1(window));
+        auto* opened = w.findChild<MethodWindow*>(QString::fromLatin1(window));
+        if (opened != nullptr)
+            opened->setYieldInterval(0); // every record reaches the scripted yield
+        return opened;
     }
 
 private slots:
-    void init() { WindowJobHost::yieldIntervalMs = 0; }
-    void cleanup() { WindowJobHost::yieldIntervalMs = 15; }
 
     void miscConvertsWithTheDelimiterShownInItsBox() {
         testing::ScriptedUi ui;

@@ -51,10 +51,10 @@ private slots:
 
     void closingTheWindowStopsItsJobAndKeepsWhatWasWritten() {
         testing::ScriptedUi ui;
-        WindowJobHost::yieldIntervalMs = 0;
         MainWindow w;
         w.show();
         MethodWindow* tab = open(w);
+        tab->setYieldInterval(0);
         std::string lines;
         for (int i = 0; i < 100; ++i)
             lines += "x\ty\r\n";
@@ -74,7 +74,6 @@ private slots:
             }
         };
         tab->executeButton()->click();
-        WindowJobHost::yieldIntervalMs = 15;
         QVERIFY(!executeEnabledDuringRun);
         QTRY_COMPARE(w.workArea()->subWindowList().size(), 0);
         std::string expected;
@@ -87,10 +86,10 @@ private slots:
     // Last: Exit leaves the program's quitting state behind.
     void exitDuringARunKeepsWhatWasWritten() {
         testing::ScriptedUi ui;
-        WindowJobHost::yieldIntervalMs = 0;
         MainWindow w;
         w.show();
         MethodWindow* tab = open(w);
+        tab->setYieldInterval(0);
         std::string lines;
         for (int i = 0; i < 100; ++i)
             lines += "x\r\n";
@@ -103,7 +102,6 @@ private slots:
                 w.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger();
         };
         tab->executeButton()->click();
-        WindowJobHost::yieldIntervalMs = 15;
         std::string expected;
         for (int i = 0; i < 5; ++i)
             expected += "\"x\"\r\n";
