@@ -50,6 +50,8 @@ TEST(FixedToComma, CutsTrimsAndQuotesByKind) {
         {{"3,2"}, "ab", "\"\""},
         {{}, "anything", ""},
         {{"1,2"}, std::string("\xe9\0z", 3), std::string("\"\xe9\0\"", 4)},
+        // Records too large to build in place take the piecewise path.
+        {{"1,70000", "70001,3,N"}, std::string(70000, 'x') + "  7", "\"" + std::string(70000, 'x') + "\",7"},
     };
     for (const auto& c : cases) {
         RecordWriter out = RecordWriter::to_memory();
@@ -67,6 +69,8 @@ TEST(Restructure, PlacesTrimmedValuesWithoutCutting) {
         {{"2,R|3,1", "1,L|1,1", "2,Z|1,2"}, "abc", " caab"},
         {{"3,Z|1,3"}, "-1 ", "0-1"},
         {{}, "abc", ""},
+        // Records too large to build in place take the piecewise path.
+        {{"70002,R|1,70000", "2,Z|70001,1"}, std::string(70000, 'x') + "7", "  " + std::string(70000, 'x') + "07"},
     };
     for (const auto& c : cases) {
         RecordWriter out = RecordWriter::to_memory();
@@ -86,6 +90,9 @@ TEST(CommaToFixed, FitsEachFieldIntoItsWidth) {
         {{"3,R"}, "abcde", "abc"},
         {{"3,L"}, "abcde", "abc"},
         {{"5,Z"}, "-12", "00-12"},
+        // Records too large to build in place take the piecewise path.
+        {{"70000,R", "3,Z"}, "abc,7", std::string(69997, ' ') + "abc007"},
+        {{"3,L", "70000,L"}, std::string(70005, 'y') + ",z", "yyyz" + std::string(69999, ' ')},
         {{"4,Z"}, "ab", "00ab"},
         {{"4,L"}, "ab,", "ab  "},
         {{"4,L", "2,R"}, " a , b", " a   b"},
