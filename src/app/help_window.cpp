@@ -81,7 +81,7 @@ HelpWindow* HelpWindow::showTopic(const QString& topic) {
 }
 
 void HelpWindow::open(const QString& topic) {
-    const QString book = QString::fromLocal8Bit(program().help_file);
+    const QString book = QString::fromLocal8Bit(program().help_folder);
     setWindowTitle(toQt(program().application_name) + QStringLiteral(" Help"));
     QString page = book + QLatin1Char('/') + (topic.isEmpty() ? QStringLiteral("index") : topic) +
                    QStringLiteral(".html");

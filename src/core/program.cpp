@@ -26,13 +26,13 @@ ProgramValues program_values_for(std::string_view program_file) {
     if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
         name = name.substr(0, dot);
     v.program_folder = with_trailing_separator(std::string(folder));
-    v.help_file = v.program_folder + std::string(name) + ".hlp";
+    v.help_folder = v.program_folder + std::string(name) + ".hlp";
     // An installed program keeps its help pages with its shared data
     // (bin/../share/tabrino/), not beside itself.
     struct stat st {};
     const std::string shared = v.program_folder + "../share/tabrino/" + std::string(name) + ".hlp";
-    if (::stat(v.help_file.c_str(), &st) != 0 && ::stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        v.help_file = shared;
+    if (::stat(v.help_folder.c_str(), &st) != 0 && ::stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        v.help_folder = shared;
     return v;
 }
 

@@ -17,7 +17,7 @@ struct ProgramValues {
     std::string application_name{kApplicationName};
     std::string release_date{kReleaseDate};
     std::string program_folder; // ends in the separator
-    std::string help_file;      // program folder + program name + ".hlp"
+    std::string help_folder; // the help pages: program folder + program name + ".hlp"
 };
 
 // Derives the values from the program file's full path. The help pages are

@@ -52,7 +52,7 @@ private slots:
         QFETCH(QString, help);
         ProgramValues v = program_values_for(file.toStdString());
         QCOMPARE(QString::fromStdString(v.program_folder), folder);
-        QCOMPARE(QString::fromStdString(v.help_file), help);
+        QCOMPARE(QString::fromStdString(v.help_folder), help);
         QCOMPARE(QString::fromStdString(v.application_name), QStringLiteral("Tabrino 5.0"));
         QCOMPARE(QString::fromStdString(v.release_date), QStringLiteral("(07-Feb-97)"));
     }
@@ -396,7 +396,7 @@ private slots:
         dir.write("index.html", "<p>Contents</p>");
         const ProgramValues saved = program();
         ProgramValues book = saved;
-        book.help_file = dir.root().string();
+        book.help_folder = dir.root().string();
         set_program(book);
         help = HelpWindow::showTopic(QStringLiteral("Tabform"));
         help->browser()->setSource(QUrl::fromLocalFile(QString::fromStdString(dir.path("index.html"))));

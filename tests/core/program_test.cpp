@@ -48,10 +48,10 @@ TEST(ProgramValues, HelpBesideTheProgramOrWithTheSharedData) {
     testing::TempDir dir;
     std::filesystem::create_directories(dir.path("usr/bin"));
     std::filesystem::create_directories(dir.path("usr/share/tabrino/tabrino.hlp"));
-    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_file,
+    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_folder,
               dir.path("usr/bin/") + "../share/tabrino/tabrino.hlp");
     std::filesystem::create_directories(dir.path("usr/bin/tabrino.hlp"));
-    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_file, dir.path("usr/bin/tabrino.hlp"));
+    EXPECT_EQ(program_values_for(dir.path("usr/bin/tabrino")).help_folder, dir.path("usr/bin/tabrino.hlp"));
 }
 
 } // namespace

@@ -161,7 +161,7 @@ private slots:
         ProgramValues values = program();
         const std::string folder = dir.path("prog") + "/";
         std::filesystem::create_directories(folder);
-        set_program(ProgramValues{values.application_name, values.release_date, folder, values.help_file});
+        set_program(ProgramValues{values.application_name, values.release_date, folder, values.help_folder});
 
         MainWindow w;
         w.show();
