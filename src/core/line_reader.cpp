@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+#include "core/interrupt.h"
 
 namespace tabrino {
 
@@ -18,6 +21,31 @@ LineReader LineReader::from_text(std::string_view text) {
     return r;
 }
 
+std::size_t max_line_bytes() {
+    static const std::size_t limit = [] {
+        const char* set = std::getenv("TABRINO_MAX_LINE_BYTES");
+        if (set == nullptr)
+            return kMaxLineBytes;
+        const unsigned long long n = std::strtoull(set, nullptr, 10);
+        return n > 0 && n < kMaxLineBytes ? static_cast<std::size_t>(n) : kMaxLineBytes;
+    }();
+    return limit;
+}
+
+std::string line_too_long(std::uint64_t line_number) {
+    const std::size_t limit = max_line_bytes();
+    return "Line " + std::to_string(line_number) + " of the source is longer than " + std::to_string(limit) +
+           " bytes" + (limit == kMaxLineBytes ? std::string(" (1 GiB)") : std::string()) +
+           ", the most one line or record may hold; the run ends here.";
+}
+
+bool LineReader::too_long() {
+    error_ = line_too_long(lines_ + 1);
+    eof_ = true;
+    begin_ = end_;
+    return false;
+}
+
 bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
     for (;;) {
         ssize_t n = ::read(file_.fd(), to, room);
@@ -28,8 +56,14 @@ bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
         }
         if (n == 0)
             return false;
-        if (errno == EINTR)
+        if (errno == EINTR) {
+            // A read that waits for input gives up when a stop is asked for.
+            if (interrupt_requests() > 0) {
+                interrupted_ = true;
+                return false;
+            }
             continue;
+        }
         error_ = "Error reading the source file: " + system_error_text(errno) + ".";
         return false;
     }
@@ -149,14 +183,25 @@ bool LineReader::next_cr_line(std::string_view& line) {
             consumed_ += at + 1 - begin_;
             begin_ = at + 1;
             skip_lf_ = true;
+            ++lines_;
             return true;
         }
         std::size_t offset = end_ - begin_;
+        if (offset > max_line_bytes())
+            return too_long();
+        // A line that keeps growing is given up when a stop is asked for.
+        if (offset > kDefaultBuffer && interrupt_requests() > 0) {
+            interrupted_ = true;
+            return false;
+        }
         if (!fill()) {
+            if (interrupted_)
+                return false; // the line in hand is not whole
             // The last line, without a line end.
             line = std::string_view(buf_.data() + begin_, end_ - begin_);
             consumed_ += end_ - begin_;
             begin_ = end_;
+            ++lines_;
             return true;
         }
         scanned = begin_ + offset;
@@ -177,14 +222,25 @@ bool LineReader::next_lf_line(std::string_view& line) {
             line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
             consumed_ += at + 1 - begin_;
             begin_ = at + 1;
+            ++lines_;
             return true;
         }
         std::size_t offset = end_ - begin_;
+        if (offset > max_line_bytes())
+            return too_long();
+        // A line that keeps growing is given up when a stop is asked for.
+        if (offset > kDefaultBuffer && interrupt_requests() > 0) {
+            interrupted_ = true;
+            return false;
+        }
         if (!fill()) {
+            if (interrupted_)
+                return false; // the line in hand is not whole
             line = std::string_view(buf_.data() + begin_, end_ - begin_);
             line_end_ = {};
             consumed_ += end_ - begin_;
             begin_ = end_;
+            ++lines_;
             return true;
         }
         scanned = begin_ + offset;
@@ -221,6 +277,8 @@ bool LineReader::next_chars(std::size_t n, std::string_view& bytes) {
         have = static_cast<std::size_t>(p - start);
         if (count == n || (eof_ && p == end))
             break;
+        if (interrupted_)
+            return false; // not a whole piece
         // More bytes are needed; at the end of the source the walk goes on
         // without waiting for them. Offsets from begin_ survive the refill.
         fill();
@@ -255,6 +313,10 @@ bool LineReader::next_bytes_slow(std::size_t n, std::string_view& bytes) {
         if (!fill())
             break;
     }
+    // A stop asked for while the bytes were awaited leaves them unread: they are
+    // not a whole piece.
+    if (interrupted_ && end_ - begin_ < n)
+        return false;
     std::size_t take = std::min(n, end_ - begin_);
     bytes = std::string_view(buf_.data() + begin_, take);
     begin_ += take;

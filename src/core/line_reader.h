@@ -20,6 +20,16 @@ namespace tabrino {
 //
 // Lines are handed out as views into one reused buffer, valid until the next read.
 // The buffer grows only for a line longer than itself.
+// The longest line (or record of several lines) a run takes: past it the run
+// ends with a message naming the line, where it would otherwise grow until the
+// memory runs out. Widths and lengths that would make a longer record are refused.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
+// The limit in force: kMaxLineBytes, or the smaller TABRINO_MAX_LINE_BYTES of the
+// environment (a test reaches the limit with a few bytes).
+std::size_t max_line_bytes();
+// "Line 3 of the source is longer than ..." for a line or record past the limit.
+std::string line_too_long(std::uint64_t line_number);
+
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBuffer = 256 * 1024;
@@ -74,8 +84,14 @@ public:
     // bytes read from the file).
     std::uint64_t position() const { return utf16_ ? raw_read_ : consumed_; }
     // The description of a read failure, empty when none happened. A failed read
-    // ends the source, so a run cannot spin on a broken file.
+    // ends the source, so a run cannot spin on a broken file; so does a line
+    // longer than max_line_bytes().
     const std::string& error() const { return error_; }
+    // True when a read that waited for more input gave up for a stop asked for
+    // from outside (Ctrl-C): the source ends there, and no record is lost.
+    bool interrupted() const { return interrupted_; }
+    // The number of the last line read, counting from 1.
+    std::uint64_t line_number() const { return lines_; }
     std::string close() { return file_.close(); }
 
 private:
@@ -89,6 +105,8 @@ private:
     // Reads raw bytes of the file after end_; false at its end or on a failure.
     bool read_raw(char* to, std::size_t room, std::size_t& got);
     bool fill_utf16();
+    // The line in hand has grown past the limit: the source ends with its message.
+    bool too_long();
 
     FileHandle file_;
     std::vector<char> buf_;
@@ -100,6 +118,8 @@ private:
     std::string error_;
     TextFormat format_;
     bool lf_ = false;
+    bool interrupted_ = false;
+    std::uint64_t lines_ = 0;
     std::string_view line_end_ = "\r\n";
     // UTF-16: raw bytes read, the decoder, and what it made of the last read.
     bool utf16_ = false;

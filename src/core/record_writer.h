@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <cstring>
@@ -64,7 +65,23 @@ public:
 #endif
     }
 
+    // Keeps what is written from here on in memory, whatever its size, until
+    // release_hold(): a record built in pieces reaches the file whole or not at
+    // all. drop_held() forgets it (a record abandoned part way).
+    void hold() { held_ = len_; holding_ = true; }
+    void release_hold() { holding_ = false; }
+    void drop_held() {
+        len_ = held_;
+        holding_ = false;
+    }
+
+    // Bytes given to the writer so far, and the part of them that reached the file.
+    std::uint64_t position() const { return written_ + len_; }
+    std::uint64_t written() const { return written_; }
+
     // Writes what is buffered; false (and a remembered failure) when that fails.
+    // After a failed write nothing more is written: the file keeps what it had,
+    // without a gap.
     bool flush();
     // Flushes and closes; a failure there is remembered like any other.
     void close();
@@ -80,6 +97,7 @@ private:
     // Flushes, or grows the buffer for a record longer than itself.
     void make_room(std::size_t n);
     bool write_all(const char* data, std::size_t size);
+    bool flush_before_held();
     void fail(int err);
 
     FileHandle file_;
@@ -89,6 +107,9 @@ private:
     std::size_t default_cap_ = 0;
     bool memory_ = false;
     std::size_t failures_ = 0;
+    std::uint64_t written_ = 0;
+    bool holding_ = false;
+    std::size_t held_ = 0; // where the held part starts in the buffer
 #ifndef NDEBUG
     std::size_t reserved_ = 0; // what the last reserve() gave, until its commit()
 #endif
