@@ -548,15 +548,22 @@ double date_serial(const DateTime& d) {
 }
 
 bool date_from_serial(double serial, DateTime& out) {
-    // Years 100 to 9999, as the readers accept.
-    if (!(serial >= -657434.0 && serial < 2958466.0))
+    // Years 100 to 9999, as the readers accept: 1 January 100 (with any time of
+    // day) up to the day before 1 January 10000.
+    constexpr long kFirstDay = -657434;
+    constexpr long kEndDay = 2958466;
+    if (!(serial > kFirstDay - 1 && serial < kEndDay))
         return false;
     double whole = std::trunc(serial);
     auto secs = static_cast<long>(std::llround(std::fabs(serial - whole) * 86400.0));
     auto days = static_cast<long>(whole);
     if (secs >= 86400) {
+        // Rounded up to midnight: the next day, below zero too, where the time
+        // of day counts away from zero.
         secs -= 86400;
-        days += serial >= 0 ? 1 : -1;
+        ++days;
+        if (days >= kEndDay)
+            return false;
     }
     long y = 0, m = 0, d = 0;
     civil_from_days(days + kSerialBase, y, m, d);

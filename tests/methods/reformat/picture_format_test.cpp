@@ -113,6 +113,16 @@ TEST(PictureFormat, Dates) {
         // A number is a day count from 30 December 1899.
         {"mm/dd/yyyy", "35468", "02/07/1997"},
         {"mm/dd/yyyy", "99999999", "99999999"},
+        // Below zero the time of day counts away from zero; rounded up to
+        // midnight, it is the next day's.
+        {"mm/dd/yyyy hh:nn", "-1.25", "12/29/1899 06:00"},
+        {"mm/dd/yyyy hh:nn:ss", "-120.999999", "09/02/1899 00:00:00"},
+        {"mm/dd/yyyy hh:nn:ss", "-0.9999999", "12/31/1899 00:00:00"},
+        // The first and the last day of the years a date may have, times included.
+        {"yyyy-mm-dd hh:nn", "-657434.5", "0100-01-01 12:00"},
+        {"0;yyyy-mm-dd hh:nn", "0100-1-1 13:45", "0100-01-01 13:45"},
+        {"yyyy-mm-dd hh:nn", "2958465.5", "9999-12-31 12:00"},
+        {"yyyy-mm-dd hh:nn", "2958465.999999", "2958465.999999"},
         {"#0.00", "2/7/1997 12:00", "35468.50"},
     };
     for (const Case& c : cases)
