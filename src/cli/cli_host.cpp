@@ -7,14 +7,23 @@
 #include <unistd.h>
 
 #include "core/case_table.h"
+#include "core/interrupt.h"
 
 namespace tabrino::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void on_interrupt(int) { g_interrupted = 1; }
+// Ctrl-C: the first stops the run after the record in hand and ends a read or
+// an open that waits for input; a second also gives up a write that waits (for a
+// pipe nobody reads); a third ends the program the ordinary way. No restart of
+// the interrupted call, so that a waiting read sees the request.
+extern "C" void on_interrupt(int) {
+    request_interrupt();
+    if (interrupt_requests() >= 3) {
+        ::signal(SIGINT, SIG_DFL);
+        ::raise(SIGINT);
+    }
+}
 
 std::uint64_t now_ms() {
     using namespace std::chrono;
@@ -74,8 +83,7 @@ CliHost::CliHost(const CommonOptions& options) : options_(options) {
     progressAllowed_ = !options_.quiet && ::isatty(STDERR_FILENO) != 0;
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;
-    // A second Ctrl-C ends the program the ordinary way.
-    sa.sa_flags = static_cast<int>(SA_RESETHAND);
+    sa.sa_flags = 0;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
 }
@@ -83,7 +91,7 @@ CliHost::CliHost(const CommonOptions& options) : options_(options) {
 CliHost::~CliHost() { std::signal(SIGINT, SIG_DFL); }
 
 StopState CliHost::stop_state() const {
-    return g_interrupted != 0 ? StopState::Requested : StopState::None;
+    return interrupt_requests() > 0 ? StopState::Requested : StopState::None;
 }
 
 Button CliHost::ask(const Message& m) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/interrupt.h"
+
 namespace tabrino {
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
@@ -34,8 +36,20 @@ std::string FileHandle::close() {
 
 std::string system_error_text(int err) { return std::strerror(err); }
 
+namespace {
+// An open that waits (a named pipe with no writer, or no reader) is given up
+// when a stop is asked for from outside; any other interrupted open is retried.
+int open_waiting(const std::string& path, int flags, mode_t mode = 0) {
+    for (;;) {
+        int fd = ::open(path.c_str(), flags, mode);
+        if (fd >= 0 || errno != EINTR || interrupt_requests() > 0)
+            return fd;
+    }
+}
+} // namespace
+
 std::optional<FileHandle> open_for_reading(const std::string& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_waiting(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = system_error_text(errno);
         return std::nullopt;
@@ -50,7 +64,7 @@ std::optional<FileHandle> open_for_reading(const std::string& path, std::string&
 }
 
 std::optional<FileHandle> open_for_appending(const std::string& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = open_waiting(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = system_error_text(errno);
         return std::nullopt;
@@ -66,6 +80,11 @@ std::optional<std::uint64_t> file_length(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool is_special_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 bool same_existing_file(const std::string& a, const std::string& b) {

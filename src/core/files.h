@@ -46,6 +46,10 @@ std::optional<std::uint64_t> file_length(const std::string& path);
 // the spelling: relative or absolute, "..", symbolic or hard links.
 bool same_existing_file(const std::string& a, const std::string& b);
 
+// A named pipe, a device or a socket: a file that is read as it comes, cannot be
+// read twice, and whose opening may wait.
+bool is_special_file(const std::string& path);
+
 // The text of errno as a sentence part, e.g. "No space left on device".
 std::string system_error_text(int err);
 

@@ -2,6 +2,7 @@
 
 #include "core/case_table.h"
 #include "core/files.h"
+#include "core/interrupt.h"
 
 namespace tabrino {
 
@@ -87,7 +88,31 @@ Message append_question_for(const JobPolicy& p, const std::string& destination) 
     return p.append_question ? p.append_question(destination) : standard_append_question(destination);
 }
 
+// A stop asked for from outside (Ctrl-C) while an open waited: nothing was
+// written; the stop is reported as any other.
+JobResult stopped_before_start(JobHost& host, const JobPolicy& policy) {
+    host.set_busy(false);
+    host.ask(policy.stop_question);
+    JobResult r;
+    r.outcome = Outcome::Stopped;
+    return r;
+}
+
 } // namespace
+
+bool JobContext::long_record_ends(Step& step) {
+    if (destination.record_size() > max_line_bytes()) {
+        destination.drop_held();
+        step = fail(record_too_long(source.line_number()));
+        return true;
+    }
+    if (yield_and_poll()) {
+        destination.drop_held();
+        step = Step::Abort;
+        return true;
+    }
+    return false;
+}
 
 std::string JobPolicy::problem() const {
     if (destination == DestinationPolicy::AppendPromptAfterOpen && open != OpenOrder::DestinationFirst)
@@ -116,11 +141,23 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
 
     // The source's text is decided first, from its start: checks of typed text
     // depend on it. Standard input is read into the reader that the run then uses.
+    // So is a named pipe or a device: it cannot be read twice, so it is opened
+    // once, here. Its opening may wait for a writer; a stop asked for from
+    // outside meanwhile ends the run before anything is written.
     std::optional<LineReader> stream_reader;
     TextFormat text;
     if (is_stream(files, files.source)) {
         stream_reader.emplace(standard_input());
         text = stream_reader->detect(files.text);
+    } else if (is_special_file(files.source)) {
+        std::string err;
+        if (auto special = open_for_reading(files.source, err)) {
+            stream_reader.emplace(std::move(*special));
+            text = stream_reader->detect(files.text);
+        } else if (interrupt_requests() > 0) {
+            return stopped_before_start(host, policy);
+        }
+        // Otherwise the open step reports it, as for any file.
     } else {
         text = peek_text(files.source, files.text);
     }
@@ -168,6 +205,8 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         if (src)
             return true;
         set_busy(false);
+        if (interrupt_requests() > 0)
+            return false;
         if (policy.source_open_failed) {
             host.ask(*policy.source_open_failed);
         } else {
@@ -184,6 +223,8 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             dst = open_for_appending(files.destination, err);
         if (dst)
             return true;
+        if (interrupt_requests() > 0)
+            return false;
         if (policy.destination_open_failed) {
             set_busy(false);
             host.ask(*policy.destination_open_failed);
@@ -194,14 +235,20 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         return true;
     };
 
+    // An open that waited and was given up for a stop is a stop, not a failure.
+    auto not_opened = [&]() -> JobResult {
+        if (interrupt_requests() > 0)
+            return stopped_before_start(host, policy);
+        return {};
+    };
     if (policy.open == OpenOrder::SourceFirst) {
         if (!open_source())
-            return {};
+            return not_opened();
         if (!open_destination())
-            return {}; // the source closes with its handle
+            return not_opened(); // the source closes with its handle
     } else {
         if (!open_destination())
-            return {};
+            return not_opened();
         if (policy.destination == DestinationPolicy::AppendPromptAfterOpen && had_data) {
             Message q = append_question_for(policy, files.destination);
             if (host.ask(q) != accepting_button(q.buttons)) {
@@ -210,7 +257,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             }
         }
         if (!open_source())
-            return {};
+            return not_opened();
     }
 
     std::uint64_t total = 0;
@@ -251,13 +298,43 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
     const bool frame_progress = policy.frame_progress;
+    // Records counted, and the part of them known to be in the file: everything
+    // before a record whose writing flushed the buffer successfully.
+    std::uint64_t in_file = 0;
+    std::uint64_t flushed = writer.written();
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);
+        // The record reaches the file whole or not at all: one that the source
+        // cut short (a stop while a read waited, a line past the limit) is dropped.
+        const std::uint64_t before = count;
+        const bool had_failure = !ctx.last_failure.empty();
+        writer.hold();
         Step step = method.convert(ctx);
+        if (reader.cut_short()) {
+            writer.drop_held();
+            if (reader.interrupted()) {
+                // What the method made of the missing rest is not a failure.
+                if (!had_failure)
+                    ctx.last_failure.clear();
+                break;
+            }
+        } else {
+            writer.release_hold();
+        }
+        if (writer.written() != flushed) {
+            flushed = writer.written();
+            if (writer.failures() == writer_failures)
+                in_file = before;
+        }
+        // A failed write ends every run: nothing after it could reach the file
+        // in its place.
         if (writer.failures() != writer_failures) {
             writer_failures = writer.failures();
             ctx.last_failure = writer.last_error();
+            // A write that waited for a pipe nobody reads, given up at a second Ctrl-C.
+            result.outcome = writer.gave_up() ? Outcome::Stopped : Outcome::Failed;
+            break;
         }
         if (step == Step::Fail) {
             result.outcome = Outcome::Failed;
@@ -279,12 +356,22 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             break;
         if (frame_progress)
             host.progress(reader.position(), total);
-        if (poll_each) {
+        // A stop asked for while a read waited for input has ended the source:
+        // the lines received before it are converted, then the run stops.
+        if (poll_each && !reader.interrupted()) {
             if (ctx.yield_and_poll()) {
                 result.outcome = Outcome::Stopped;
                 break;
             }
         }
+    }
+
+    // A stop asked for from outside while a read waited for input: the records
+    // received before it are converted and kept, and the run ends as a
+    // confirmed stop.
+    if (reader.interrupted() && result.outcome == Outcome::Completed) {
+        result.outcome = Outcome::Stopped;
+        host.ask(policy.stop_question);
     }
 
     // A run that read its source to the end has read all of it.
@@ -299,7 +386,17 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     writer.close();
     if (writer.failures() != writer_failures)
         ctx.last_failure = writer.last_error();
+    else if (writer.failures() == 0)
+        in_file = count;
     set_busy(false);
+
+    // The count is of records known to be in the file: when a write fails, the
+    // records of the buffer it was writing are not counted, even those whose
+    // bytes reached the file before the failure.
+    if (in_file != count && counting) {
+        count = in_file;
+        host.show_count(count);
+    }
 
     // 10. Final error report.
     result.count = count;

@@ -168,6 +168,10 @@ public:
         host.yield();
         return stop_confirmed();
     }
+    // For a method in the middle of a long record (every so many pieces): true,
+    // with the step to return, when the record grew past the limit (a failure)
+    // or the user confirmed a stop. Either way nothing of the record is written.
+    bool long_record_ends(Step& step);
 
     std::string last_failure;
 };

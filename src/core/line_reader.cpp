@@ -32,15 +32,26 @@ std::size_t max_line_bytes() {
     return limit;
 }
 
-std::string line_too_long(std::uint64_t line_number) {
+namespace {
+std::string past_the_limit() {
     const std::size_t limit = max_line_bytes();
-    return "Line " + std::to_string(line_number) + " of the source is longer than " + std::to_string(limit) +
-           " bytes" + (limit == kMaxLineBytes ? std::string(" (1 GiB)") : std::string()) +
+    return " is longer than " + std::to_string(limit) + " bytes" +
+           (limit == kMaxLineBytes ? std::string(" (1 GiB)") : std::string()) +
            ", the most one line or record may hold; the run ends here.";
+}
+} // namespace
+
+std::string line_too_long(std::uint64_t line_number) {
+    return "Line " + std::to_string(line_number) + " of the source" + past_the_limit();
+}
+
+std::string record_too_long(std::uint64_t line_number) {
+    return "The record that reaches line " + std::to_string(line_number) + " of the source" + past_the_limit();
 }
 
 bool LineReader::too_long() {
     error_ = line_too_long(lines_ + 1);
+    cut_ = true;
     eof_ = true;
     begin_ = end_;
     return false;
@@ -165,14 +176,16 @@ bool LineReader::at_end_slow() {
         }
         if (begin_ < end_)
             return false;
-        if (!fill())
+        if (!fill()) {
+            refused(); // a method that looked for more lines was cut short
             return true;
+        }
     }
 }
 
 bool LineReader::next_cr_line(std::string_view& line) {
     if (at_end())
-        return false;
+        return refused();
     std::size_t scanned = begin_;
     for (;;) {
         const char* base = buf_.data();
@@ -192,11 +205,11 @@ bool LineReader::next_cr_line(std::string_view& line) {
         // A line that keeps growing is given up when a stop is asked for.
         if (offset > kDefaultBuffer && interrupt_requests() > 0) {
             interrupted_ = true;
-            return false;
+            return refused();
         }
         if (!fill()) {
             if (interrupted_)
-                return false; // the line in hand is not whole
+                return refused(); // the line in hand is not whole
             // The last line, without a line end.
             line = std::string_view(buf_.data() + begin_, end_ - begin_);
             consumed_ += end_ - begin_;
@@ -210,7 +223,7 @@ bool LineReader::next_cr_line(std::string_view& line) {
 
 bool LineReader::next_lf_line(std::string_view& line) {
     if (at_end())
-        return false;
+        return refused();
     std::size_t scanned = begin_;
     for (;;) {
         const char* base = buf_.data();
@@ -231,11 +244,11 @@ bool LineReader::next_lf_line(std::string_view& line) {
         // A line that keeps growing is given up when a stop is asked for.
         if (offset > kDefaultBuffer && interrupt_requests() > 0) {
             interrupted_ = true;
-            return false;
+            return refused();
         }
         if (!fill()) {
             if (interrupted_)
-                return false; // the line in hand is not whole
+                return refused(); // the line in hand is not whole
             line = std::string_view(buf_.data() + begin_, end_ - begin_);
             line_end_ = {};
             consumed_ += end_ - begin_;
@@ -250,7 +263,7 @@ bool LineReader::next_lf_line(std::string_view& line) {
 bool LineReader::next_chars(std::size_t n, std::string_view& bytes) {
     skip_lf_ = false;
     if (begin_ == end_ && !fill())
-        return false;
+        return refused();
     std::size_t have = 0; // bytes of whole characters taken, from begin_
     std::size_t count = 0;
     for (;;) {
@@ -275,10 +288,14 @@ bool LineReader::next_chars(std::size_t n, std::string_view& bytes) {
             ++count;
         }
         have = static_cast<std::size_t>(p - start);
-        if (count == n || (eof_ && p == end))
+        if (count == n)
             break;
+        // A stop asked for while the characters were awaited leaves them
+        // unread: they are not a whole piece.
         if (interrupted_)
-            return false; // not a whole piece
+            return refused();
+        if (eof_ && p == end)
+            break;
         // More bytes are needed; at the end of the source the walk goes on
         // without waiting for them. Offsets from begin_ survive the refill.
         fill();
@@ -308,7 +325,7 @@ TextFormat peek_text(const std::string& path, TextChoice choice) {
 
 bool LineReader::next_bytes_slow(std::size_t n, std::string_view& bytes) {
     if (begin_ == end_ && !fill())
-        return false;
+        return refused();
     while (end_ - begin_ < n) {
         if (!fill())
             break;
@@ -316,7 +333,7 @@ bool LineReader::next_bytes_slow(std::size_t n, std::string_view& bytes) {
     // A stop asked for while the bytes were awaited leaves them unread: they are
     // not a whole piece.
     if (interrupted_ && end_ - begin_ < n)
-        return false;
+        return refused();
     std::size_t take = std::min(n, end_ - begin_);
     bytes = std::string_view(buf_.data() + begin_, take);
     begin_ += take;

@@ -27,8 +27,10 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
 // The limit in force: kMaxLineBytes, or the smaller TABRINO_MAX_LINE_BYTES of the
 // environment (a test reaches the limit with a few bytes).
 std::size_t max_line_bytes();
-// "Line 3 of the source is longer than ..." for a line or record past the limit.
+// "Line 3 of the source is longer than ..." for a line past the limit, and the
+// message for a record, made of several lines, that is.
 std::string line_too_long(std::uint64_t line_number);
+std::string record_too_long(std::uint64_t line_number);
 
 class LineReader {
 public:
@@ -90,6 +92,18 @@ public:
     // True when a read that waited for more input gave up for a stop asked for
     // from outside (Ctrl-C): the source ends there, and no record is lost.
     bool interrupted() const { return interrupted_; }
+    // True once a read was refused because the source was cut short: a stop
+    // asked for from outside ended the waiting, or a line was past the limit.
+    // What a method was building from it is not a whole record.
+    bool cut_short() const { return cut_; }
+    // Ends the source for a record, made of several lines, that grew past the
+    // limit: error() says so, and cut_short() is true.
+    void end_record_too_long() {
+        error_ = record_too_long(lines_);
+        cut_ = true;
+        eof_ = true;
+        begin_ = end_;
+    }
     // The number of the last line read, counting from 1.
     std::uint64_t line_number() const { return lines_; }
     std::string close() { return file_.close(); }
@@ -107,6 +121,12 @@ private:
     bool fill_utf16();
     // The line in hand has grown past the limit: the source ends with its message.
     bool too_long();
+    // The answer to a read that found no more: after a stop from outside, the
+    // source was cut short rather than ended.
+    bool refused() {
+        cut_ = cut_ || interrupted_;
+        return false;
+    }
 
     FileHandle file_;
     std::vector<char> buf_;
@@ -119,6 +139,7 @@ private:
     TextFormat format_;
     bool lf_ = false;
     bool interrupted_ = false;
+    bool cut_ = false;
     std::uint64_t lines_ = 0;
     std::string_view line_end_ = "\r\n";
     // UTF-16: raw bytes read, the decoder, and what it made of the last read.

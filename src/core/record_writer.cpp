@@ -42,6 +42,7 @@ bool RecordWriter::write_all(const char* data, std::size_t size) {
             // second stop asked for from outside.
             if (errno == EINTR && interrupt_requests() < 2)
                 continue;
+            gave_up_ = errno == EINTR;
             fail(errno);
             return false;
         }

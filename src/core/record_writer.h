@@ -75,6 +75,12 @@ public:
         holding_ = false;
     }
 
+    // The bytes written since hold().
+    std::size_t record_size() const { return holding_ ? len_ - held_ : 0; }
+    // True when the last failure was a write that waited and was given up for
+    // a stop asked for from outside.
+    bool gave_up() const { return gave_up_; }
+
     // Bytes given to the writer so far, and the part of them that reached the file.
     std::uint64_t position() const { return written_ + len_; }
     std::uint64_t written() const { return written_; }
@@ -109,6 +115,7 @@ private:
     std::size_t failures_ = 0;
     std::uint64_t written_ = 0;
     bool holding_ = false;
+    bool gave_up_ = false;
     std::size_t held_ = 0; // where the held part starts in the buffer
 #ifndef NDEBUG
     std::size_t reserved_ = 0; // what the last reserve() gave, until its commit()

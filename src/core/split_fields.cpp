@@ -112,6 +112,12 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
                 joined_.append(line_end);
                 joined_.append(next);
                 text = joined_;
+                // A quote that is never closed would join the rest of the source.
+                if (joined_.size() > max_line_bytes()) {
+                    source.end_record_too_long();
+                    record_ = joined_;
+                    return SplitResult::OpenQuotedField;
+                }
             }
         } else {
             std::size_t comma = find_byte(d, pos, n, ',');

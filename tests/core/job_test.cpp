@@ -155,7 +155,8 @@ TEST_F(Frame, WriteFailureIsTheFinalReport) {
     std::string src = dir.write("src.txt", "a\r\nb\r\n");
     JobResult r = run(src, "/dev/full");
     EXPECT_EQ(r.outcome, Outcome::Completed);
-    EXPECT_EQ(r.count, 2u);
+    // Neither record reached the file, so neither is counted.
+    EXPECT_EQ(r.count, 0u);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, "Error writing the destination file: No space left on device.");
     EXPECT_EQ(host.asked[0].icon, Icon::Exclamation);

@@ -13,11 +13,16 @@ bool CombineRecordsJob::check(JobHost& host) {
     return false;
 }
 
+namespace {
+constexpr std::uint64_t kLinesBetweenPolls = 4096;
+} // namespace
+
 Step CombineRecordsJob::convert(JobContext& ctx) {
     const double n = group_size_();
     if (!(n >= 1))
         return ctx.fail(std::string(text::kGroupSizeBelowOne));
     std::string_view line;
+    std::uint64_t lines_in_group = 0;
     // i runs 1, 2, ... while not greater than N: a fraction takes its whole part.
     for (double i = 1; i <= n; ++i) {
         if (ctx.source.at_end()) {
@@ -30,6 +35,10 @@ Step CombineRecordsJob::convert(JobContext& ctx) {
         if (i > 1)
             ctx.destination.put(',');
         ctx.destination.write(line);
+        // A large group can be stopped in the middle, and is refused past the
+        // limit on one record; either way nothing of it is written.
+        if (Step step; ++lines_in_group % kLinesBetweenPolls == 0 && ctx.long_record_ends(step))
+            return step;
     }
     ctx.destination.end_record();
     return Step::Counted;

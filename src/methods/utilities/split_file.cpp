@@ -68,6 +68,9 @@ Step SplitFileJob::convert(JobContext& ctx) {
         left -= piece.size();
         if (piece.size() < want)
             break; // the short last record
+        // A long record can be stopped in the middle; it is then not written.
+        if (Step step; left > 0 && ctx.long_record_ends(step))
+            return step;
     }
     ctx.destination.end_record();
     return Step::Counted;
@@ -84,6 +87,8 @@ Step SplitFileJob::convert_chars(JobContext& ctx) {
             break;
         ctx.destination.write(piece);
         left -= want;
+        if (Step step; left > 0 && ctx.long_record_ends(step))
+            return step;
     }
     ctx.destination.end_record();
     return Step::Counted;

@@ -78,17 +78,17 @@ TEST(Tab2CsvCli, InterruptStopsAfterTheRecordInHand) {
     int w = ::open(fifo.c_str(), O_WRONLY);
     ASSERT_GE(w, 0);
     ASSERT_EQ(::write(w, "a\tb\r\nc\r\n", 8), 8);
-    // Let the two lines be converted, then interrupt while the reader waits.
+    // Let the two lines be converted, then interrupt while the reader waits: the
+    // one Ctrl-C ends the wait and the run, and both records are in the file
+    // although the pipe stays open.
     ASSERT_TRUE(testing::wait_until_blocked_reading(pid, w));
     ::kill(pid, SIGINT);
-    ASSERT_EQ(::write(w, "d\r\n", 3), 3);
-    ::close(w);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    ::close(w);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 130);
-    // The line read after the interrupt is the record in hand; nothing follows it.
-    EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\"c\"\r\n\"d\"\r\n");
+    EXPECT_EQ(read_file(dst), "\"a\",\"b\"\r\n\"c\"\r\n");
 }
 
 // A write that fails in the middle of a run, after the writer's buffer has been
