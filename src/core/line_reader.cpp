@@ -27,7 +27,10 @@ std::size_t max_line_bytes() {
         if (set == nullptr)
             return kMaxLineBytes;
         const unsigned long long n = std::strtoull(set, nullptr, 10);
-        return n > 0 && n < kMaxLineBytes ? static_cast<std::size_t>(n) : kMaxLineBytes;
+        if (n == 0)
+            return kMaxLineBytes;
+        // Not below the reader's buffer: a line that fits in it is never measured.
+        return std::clamp<std::size_t>(static_cast<std::size_t>(n), LineReader::kDefaultBuffer, kMaxLineBytes);
     }();
     return limit;
 }
@@ -192,6 +195,9 @@ bool LineReader::next_cr_line(std::string_view& line) {
         const void* cr = std::memchr(base + scanned, '\r', end_ - scanned);
         if (cr != nullptr) {
             auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
+            // A line that outgrew the buffer is measured whole.
+            if (scanned != begin_ && at - begin_ > max_line_bytes())
+                return too_long();
             line = std::string_view(base + begin_, at - begin_);
             consumed_ += at + 1 - begin_;
             begin_ = at + 1;
@@ -230,6 +236,9 @@ bool LineReader::next_lf_line(std::string_view& line) {
         const void* lf = std::memchr(base + scanned, '\n', end_ - scanned);
         if (lf != nullptr) {
             auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+            // A line that outgrew the buffer is measured whole.
+            if (scanned != begin_ && at - begin_ > max_line_bytes())
+                return too_long();
             const bool crlf = at > begin_ && base[at - 1] == '\r';
             line = std::string_view(base + begin_, at - begin_ - (crlf ? 1 : 0));
             line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");

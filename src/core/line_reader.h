@@ -25,7 +25,8 @@ namespace tabrino {
 // memory runs out. Widths and lengths that would make a longer record are refused.
 inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
 // The limit in force: kMaxLineBytes, or the smaller TABRINO_MAX_LINE_BYTES of the
-// environment (a test reaches the limit with a few bytes).
+// environment, not below the reader's buffer (a test reaches the limit with a
+// few hundred KiB).
 std::size_t max_line_bytes();
 // "Line 3 of the source is longer than ..." for a line past the limit, and the
 // message for a record, made of several lines, that is.

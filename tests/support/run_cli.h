@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,45 @@ inline bool wait_until_blocked_reading(pid_t pid, int fd) {
         ::usleep(1000);
     }
     return false;
+}
+
+// Waits until `ready` holds and the process sits in an open that waits (Linux
+// names the system call in /proc): a named pipe's open for reading with no writer.
+template <typename Ready>
+bool wait_until_blocked_opening(pid_t pid, Ready ready) {
+    const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int i = 0; i < 5000; ++i) {
+        if (ready() && read_file(syscall).rfind(std::to_string(SYS_openat) + " ", 0) == 0)
+            return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// Starts tabrino-cli with the arguments, its standard error in `err_file`.
+inline pid_t start_cli(const std::vector<std::string>& args, const std::string& err_file) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fe = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fe, 2);
+        std::vector<char*> argv;
+        std::string exe = TABRINO_CLI_PATH;
+        argv.push_back(exe.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit status of a process started by start_cli, 128 + the signal when one ended it.
+inline int exit_status_of(pid_t pid) {
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 } // namespace tabrino::testing
