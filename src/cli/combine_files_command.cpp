@@ -22,8 +22,16 @@ void combine_files_command(CLI::App& command, int& status) {
         CliHost host(args.common);
         status = 0;
         // Each file is one Proceed; the first that does not complete ends the
-        // command, and the files before it stay appended.
+        // command, and the files before it stay appended. Ctrl-C stops inside
+        // the file in hand, or before the next one.
         for (const std::string& file : args.files) {
+            if (host.stop_state() != StopState::None) {
+                print_message("Stopped: \"" + file + "\" and the files after it were not appended.");
+                JobResult stopped;
+                stopped.outcome = JobResult::Outcome::Stopped;
+                status = exit_status(stopped);
+                break;
+            }
             int s = exit_status(combine_file(host, combine_files_for(file, work)));
             if (s != 0) {
                 status = s;

@@ -38,11 +38,17 @@ std::string system_error_text(int err) { return std::strerror(err); }
 
 namespace {
 // An open that waits (a named pipe with no writer, or no reader) is given up
-// when a stop is asked for from outside; any other interrupted open is retried.
+// when a stop is asked for from outside, and none is begun after one; any other
+// interrupted open is retried.
 int open_waiting(const std::string& path, int flags, mode_t mode = 0) {
     for (;;) {
+        struct stat st {};
+        if (interrupt_requests() > 0 && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            errno = EINTR;
+            return -1;
+        }
         int fd = ::open(path.c_str(), flags, mode);
-        if (fd >= 0 || errno != EINTR || interrupt_requests() > 0)
+        if (fd >= 0 || errno != EINTR)
             return fd;
     }
 }

@@ -62,6 +62,11 @@ bool LineReader::too_long() {
 
 bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
     for (;;) {
+        // No read that could wait is begun after a stop asked for from outside.
+        if (interrupt_requests() > 0) {
+            interrupted_ = true;
+            return false;
+        }
         ssize_t n = ::read(file_.fd(), to, room);
         if (n > 0) {
             got = static_cast<std::size_t>(n);

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,13 +84,18 @@ inline bool wait_until_blocked_reading(pid_t pid, int fd) {
     return false;
 }
 
-// Waits until `ready` holds and the process sits in an open that waits (Linux
-// names the system call in /proc): a named pipe's open for reading with no writer.
+// Waits until `ready` holds and the process sits in an open for reading that
+// waits (Linux names the system call and its arguments in /proc): a named pipe
+// with no writer.
 template <typename Ready>
 bool wait_until_blocked_opening(pid_t pid, Ready ready) {
     const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
     for (int i = 0; i < 5000; ++i) {
-        if (ready() && read_file(syscall).rfind(std::to_string(SYS_openat) + " ", 0) == 0)
+        std::istringstream call(read_file(syscall));
+        std::string nr, dir, path, flags;
+        call >> nr >> dir >> path >> flags;
+        if (ready() && nr == std::to_string(SYS_openat) && !flags.empty() &&
+            std::stol(flags, nullptr, 16) == (O_RDONLY | O_CLOEXEC))
             return true;
         ::usleep(1000);
     }

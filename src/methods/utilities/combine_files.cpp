@@ -19,56 +19,91 @@ namespace {
 // megabyte made the kernel's copies several times dearer.
 constexpr std::size_t kChunk = 128 * 1024;
 
-struct AppendFailure {
+struct AppendResult {
     std::string description;
     bool at_open = false;
+    bool stopped = false;
 };
 
-AppendFailure append(const std::string& chosen, const std::string& workfile) {
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// Appends the chosen file's bytes and CR LF to the work file, in chunks. A
+// regular file is copied with the length it had when the copy started, so the
+// work file itself can be chosen (it doubles). A file that reports no length
+// (a pipe, a device, a system file that says it is empty) is copied to its end,
+// and what arrives is written before the next read waits. Between chunks the
+// host gets a yield and its stop request is polled; a stop leaves what was
+// copied in the work file, without the line end a whole file gets.
+AppendResult append(JobHost& host, const CombineFiles& files) {
+    const std::string& chosen = files.chosen;
     std::string err;
-    auto work = open_for_appending(workfile, err);
+    auto work = open_for_appending(files.workfile, err);
     if (!work)
-        return {"Cannot open the work file \"" + workfile + "\": " + err + ".", true};
+        return {"Cannot open the work file " + quoted(files.workfile) + ": " + err + ".", true};
     auto in = open_for_reading(chosen, err);
     if (!in)
-        return {"Cannot open the file \"" + chosen + "\": " + err + ".", true};
+        return {"Cannot open the file " + quoted(chosen) + ": " + err + ".", true};
     struct stat st {};
     if (::fstat(in->fd(), &st) != 0)
-        return {"Cannot read the file \"" + chosen + "\": " + system_error_text(errno) + ".", true};
+        return {"Cannot read the file " + quoted(chosen) + ": " + system_error_text(errno) + ".", true};
     // The length when the copy starts: a file that grows meanwhile (the work
-    // file itself) is copied as it was.
-    auto left = static_cast<std::uint64_t>(st.st_size);
-    const std::uint64_t length = left;
+    // file itself) is copied as it was. A work file that reports no length is
+    // empty, so choosing it ends at the first read, before anything is written.
+    const bool bounded = S_ISREG(st.st_mode) && st.st_size > 0;
+    const auto length = static_cast<std::uint64_t>(bounded ? st.st_size : 0);
 
     RecordWriter out(std::move(*work), kChunk);
-    std::string failure;
-    while (left > 0) {
-        auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-        char* buf = out.reserve(want);
-        ssize_t n = ::read(in->fd(), buf, want);
-        if (n < 0 && errno == EINTR)
+    AppendResult result;
+    std::uint64_t copied = 0;
+    while (!bounded || copied < length) {
+        if (copied > 0) {
+            host.yield();
+            if (host.stop_state() != StopState::None) {
+                result.stopped = true;
+                break;
+            }
+        }
+        const std::uint64_t want = bounded ? std::min<std::uint64_t>(length - copied, kChunk) : kChunk;
+        char* buf = out.reserve(static_cast<std::size_t>(want));
+        ssize_t n = ::read(in->fd(), buf, static_cast<std::size_t>(want));
+        if (n < 0 && errno == EINTR) {
+            // A signal (the command line's Ctrl-C) ends a read that waits for a pipe.
+            if (host.stop_state() != StopState::None) {
+                result.stopped = true;
+                break;
+            }
             continue;
+        }
         if (n < 0) {
-            failure = "Error reading the file \"" + chosen + "\": " + system_error_text(errno) + ".";
+            result.description = "Error reading the file " + quoted(chosen) + ": " + system_error_text(errno) + ".";
             break;
         }
         if (n == 0) {
-            failure = "The file \"" + chosen + "\" ended after " + std::to_string(length - left) +
-                      " of its " + std::to_string(length) + " bytes while it was being read.";
+            if (bounded)
+                result.description = "The file " + quoted(chosen) + " ended after " + std::to_string(copied) +
+                                     " of its " + std::to_string(length) + " bytes while it was being read.";
             break;
         }
         out.commit(static_cast<std::size_t>(n));
-        left -= static_cast<std::uint64_t>(n);
+        copied += static_cast<std::uint64_t>(n);
+        if (!bounded)
+            out.flush();
         if (out.failures() > 0)
             break;
     }
-    if (failure.empty())
+    if (result.description.empty() && !result.stopped)
         out.end_record();
     out.close();
     in->close();
-    if (out.failures() > 0)
-        failure = out.last_error();
-    return {failure, false};
+    if (out.failures() > 0) {
+        result.description = out.last_error();
+        result.stopped = false;
+    } else if (result.stopped) {
+        result.description = "Stopped: only the first " + std::to_string(copied) + " bytes of " + quoted(chosen) +
+                             " were appended to " + quoted(files.workfile) +
+                             ", without the line end that follows a whole file.";
+    }
+    return result;
 }
 
 } // namespace
@@ -105,12 +140,19 @@ JobResult combine_file(JobHost& host, const CombineFiles& files) {
             return result;
     }
     host.set_busy(true);
-    AppendFailure failure = append(files.chosen, files.workfile);
+    AppendResult append_result = append(host, files);
     host.set_busy(false);
-    if (!failure.description.empty()) {
-        result.outcome = failure.at_open ? JobResult::Outcome::Refused : JobResult::Outcome::Failed;
-        result.failure = failure.description;
-        host.ask(notice(failure.description));
+    if (!append_result.description.empty()) {
+        // An open that Ctrl-C ended (a pipe with no writer yet) is a stop too.
+        if (append_result.at_open && host.stop_state() != StopState::None) {
+            append_result.stopped = true;
+            append_result.description = "Stopped: " + quoted(files.chosen) + " was not appended.";
+        }
+        result.outcome = append_result.stopped ? JobResult::Outcome::Stopped
+                         : append_result.at_open ? JobResult::Outcome::Refused
+                                                 : JobResult::Outcome::Failed;
+        result.failure = append_result.description;
+        host.ask(notice(append_result.description));
         return result;
     }
     result.outcome = JobResult::Outcome::Completed;

@@ -32,16 +32,15 @@ CombineFiles combine_files_for(std::string chosen, std::string workfile);
 
 std::string combine_done_text(const CombineFiles& f);
 
-// Appends the chosen file's bytes and CR LF to the work file: exactly the
-// length the chosen file had when the copy started, in chunks, so the work
-// file itself can be chosen (it doubles). The bytes go as they are, whatever the
-// file's encoding, mark or line ends: the work file is a concatenation, not a
-// conversion. Returns the failure's description, empty when the append succeeded.
-
 // One Proceed after the dialog: the append question for a non-empty work file,
-// the append, then the completion message or the failure's description.
+// the append, then the completion message or the failure's description. The
+// chosen file's bytes go as they are, whatever the file's encoding, mark or line
+// ends, followed by CR LF: the work file is a concatenation, not a conversion.
+// A regular file is copied with the length it had when the copy started (the
+// work file itself can be chosen: it doubles); a pipe or device to its end.
 // Refused: the question was declined or a file could not be opened; Completed:
-// appended; Failed: reading or writing failed part way.
+// appended; Failed: reading or writing failed part way; Stopped: the host's stop
+// request was seen between chunks (the message says how much was appended).
 JobResult combine_file(JobHost& host, const CombineFiles& files);
 
 } // namespace tabrino

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unistd.h>
 
 #include "core/case_table.h"
 #include "methods/utilities/combine_files.h"
@@ -69,6 +70,41 @@ TEST_F(Combine, RandomBinaryFileIsByteExact) {
     std::string chosen = dir.write("blob.bin", bytes);
     EXPECT_EQ(proceed(chosen).outcome, Outcome::Completed);
     EXPECT_EQ(read_file(work), bytes + "\r\n");
+}
+
+// Files that report no length of their own are copied to their end.
+TEST_F(Combine, PipesAndSystemFilesAreCopiedToTheirEnd) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "p\r\n", 3), 3);
+    ::close(fds[1]);
+    const std::string pipe = "/dev/fd/" + std::to_string(fds[0]);
+    EXPECT_EQ(proceed(pipe).outcome, Outcome::Completed);
+    ::close(fds[0]);
+    EXPECT_EQ(read_file(work), "p\r\n\r\n");
+
+    host = {};
+    host.answers = {Button::Ok};
+    EXPECT_EQ(proceed("/proc/self/status").outcome, Outcome::Completed) << host.texts().back();
+    const std::string status = read_file(work).substr(5);
+    EXPECT_EQ(status.rfind("Name:", 0), 0u) << status;
+    EXPECT_EQ(status.substr(status.size() - 3), "\n\r\n");
+}
+
+// A stop seen between chunks keeps what was copied, without the closing line end,
+// and the message says how much of which file that is.
+TEST_F(Combine, StopBetweenChunksKeepsThePartCopied) {
+    const std::string bytes(1024 * 1024, 'z');
+    std::string chosen = dir.write("big.txt", bytes);
+    host.on_yield = [](testing::ScriptedHost& h) { h.stop = StopState::Requested; };
+    EXPECT_EQ(proceed(chosen).outcome, Outcome::Stopped);
+    const std::string kept = read_file(work);
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_LT(kept.size(), bytes.size());
+    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
+    EXPECT_EQ(host.texts(), std::vector<std::string>{"Stopped: only the first " + std::to_string(kept.size()) +
+                                                     " bytes of \"" + chosen + "\" were appended to \"" + work +
+                                                     "\", without the line end that follows a whole file."});
 }
 
 TEST_F(Combine, FailuresAreReportedWithoutTheCompletionMessage) {
