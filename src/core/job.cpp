@@ -384,10 +384,13 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         ctx.last_failure = reader.error();
     reader.close();
     writer.close();
-    if (writer.failures() != writer_failures)
+    if (writer.failures() != writer_failures) {
         ctx.last_failure = writer.last_error();
-    else if (writer.failures() == 0)
+        if (writer.gave_up())
+            result.outcome = Outcome::Stopped;
+    } else if (writer.failures() == 0) {
         in_file = count;
+    }
     set_busy(false);
 
     // The count is of records known to be in the file: when a write fails, the

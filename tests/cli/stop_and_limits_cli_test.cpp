@@ -81,6 +81,53 @@ TEST(StopAndLimitsCli, CtrlCEndsAnOpenThatWaits) {
     EXPECT_NE(::stat(dst.c_str(), &st), 0);
 }
 
+// A destination pipe that nobody reads: the first Ctrl-C leaves the write that
+// waits for it alone (the pipe may yet be read), the second gives it up, and the
+// run ends as a stop.
+TEST(StopAndLimitsCli, ASecondCtrlCGivesUpAWriteThatWaits) {
+    TempDir dir;
+    std::string source;
+    for (int i = 0; i < 20000; ++i)
+        source += "a\tb\r\n";
+    const std::string src = dir.write("src.txt", source);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::execl(TABRINO_CLI_PATH, TABRINO_CLI_PATH, "tab2csv", "-q", src.c_str(), "-", nullptr);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Blocked in a write (system call 1 on x86-64) with no signal pending, so
+    // that each Ctrl-C is seen on its own.
+    const std::string proc = "/proc/" + std::to_string(pid);
+    auto blocked_writing = [&] {
+        for (int i = 0; i < 5000; ++i) {
+            const std::string status = read_file(proc + "/status");
+            const bool pending = status.find("SigPnd:\t0000000000000000") == std::string::npos ||
+                                 status.find("ShdPnd:\t0000000000000000") == std::string::npos;
+            if (!pending && read_file(proc + "/syscall").rfind("1 ", 0) == 0)
+                return true;
+            ::usleep(1000);
+        }
+        return false;
+    };
+    ASSERT_TRUE(blocked_writing());
+    ::kill(pid, SIGINT);
+    ASSERT_TRUE(blocked_writing());
+    ::kill(pid, SIGINT);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFEXITED(wstatus)); // not ended by the signal itself
+    EXPECT_EQ(WEXITSTATUS(wstatus), 130);
+}
+
 // Lines and records past the limit (lowered for the test): the run ends with a
 // message that names the line, status 3, and the records before it written.
 TEST(StopAndLimitsCli, ALineOrRecordPastTheLimitEndsTheRunAndNamesIt) {
