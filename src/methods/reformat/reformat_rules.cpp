@@ -381,7 +381,7 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         break;
     case Kind::Decimalize: {
         double n = leading_number(in);
-        if (n > 0) {
+        if (n > 0 && std::isfinite(n)) {
             char buf[64];
             auto r = std::to_chars(buf, buf + sizeof buf, n / 100, std::chars_format::general, 15);
             out.append(buf, static_cast<std::size_t>(r.ptr - buf));

@@ -156,6 +156,15 @@ TEST(ReformatFormats, LengthsPastAnyCount) {
     EXPECT_EQ(apply(FormatRule("MASK=[1" + std::string(400, '0') + "]", kPlain), v, message), ValueStatus::MaskError);
 }
 
+// A value of hundreds of digits is larger than any double: it stays as written,
+// as one that is no number does.
+TEST(ReformatFormats, DecimalizeKeepsAValuePastAnyDouble) {
+    const std::string huge = std::string(400, '9');
+    bool number = true;
+    EXPECT_EQ(apply("Decimalize", huge, &number), huge);
+    EXPECT_FALSE(number);
+}
+
 TEST(ReformatFormats, PictureEntriesOfTheCatalogue) {
     EXPECT_EQ(apply("mm/dd/yy", "2/7/1997"), "02/07/97");
     EXPECT_EQ(apply("mmddyy", "1997-02-07"), "020797");
