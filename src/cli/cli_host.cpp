@@ -74,6 +74,15 @@ void add_method_arguments(CLI::App& command, MethodArgs& args) {
         ->required();
 }
 
+const CLI::Validator& file_name() {
+    static const CLI::Validator v(
+        [](const std::string& name) {
+            return name.empty() ? std::string("an empty text names no file; give a file name") : std::string();
+        },
+        "");
+    return v;
+}
+
 void print_message(const std::string& text) {
     std::fflush(stdout);
     std::fprintf(stderr, "tabrino-cli: %s\n", text.c_str());

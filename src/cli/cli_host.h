@@ -52,6 +52,11 @@ private:
     std::uint64_t lastDraw_ = 0;
 };
 
+// For a file option or argument that has no window box to check it: an empty
+// name is a usage error, never the default file (TEMP.TXT or WORKFILE.TXT in
+// the program folder) nor a file named by nothing.
+const CLI::Validator& file_name();
+
 // Prints a line on standard error with the program's prefix.
 void print_message(const std::string& text);
 

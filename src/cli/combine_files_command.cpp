@@ -15,8 +15,11 @@ void combine_files_command(CLI::App& command, int& status) {
     add_common_options(command, args.common);
     command.add_option("--workfile", args.workfile,
                        "The work file (default: WORKFILE.TXT in the program folder, or in the user's data "
-                       "folder when the program folder is not writable)");
-    command.add_option("FILE", args.files, "Files to append, in turn; one Proceed each")->required();
+                       "folder when the program folder is not writable); an empty name is refused")
+        ->check(file_name());
+    command.add_option("FILE", args.files, "Files to append, in turn; one Proceed each")
+        ->required()
+        ->check(file_name());
     command.callback([&status] {
         const std::string work = args.workfile.empty() ? workfile_path() : args.workfile;
         CliHost host(args.common);

@@ -9,7 +9,7 @@ void combine_records_command(CLI::App& command, int& status) {
     static std::string count;
     command.description("Join every N lines into one comma-separated record (Combrecords)");
     add_method_arguments(command, args);
-    command.add_option("--count,-n", count, "Lines per record, as typed into the window's Number of Records box")
+    command.add_option("--count,-n", count, "Lines per record, as typed into the window's Number of Records box; at most 10^18")
         ->required();
     command.callback([&status] {
         const double n = group_size_of(count);

@@ -17,7 +17,7 @@ void add_spec_command(CLI::App& command, int& status, const char* description) {
     static Args args;
     command.description(description);
     add_method_arguments(command, args.files);
-    command.add_option("--spec", args.spec, "Fixed-width spec file")->required();
+    command.add_option("--spec", args.spec, "Fixed-width spec file; the record it describes may hold at most 1073741824 (1 GiB)")->required();
     command.callback([&status] {
         Job job(args.spec);
         status = run_command(args.files, Policy(), job);

@@ -1,5 +1,9 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "cli/commands.h"
 #include "core/program.h"
@@ -36,6 +40,18 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const Subcommand& c : kSubcommands)
         c.setup(*app.add_subcommand(c.name), status);
+    // A method the list does not hold is named as such: the parser would only
+    // say that a method is missing.
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::none_of(std::begin(kSubcommands), std::end(kSubcommands),
+                     [&](const Subcommand& c) { return std::strcmp(c.name, argv[1]) == 0; })) {
+        std::string names;
+        for (const Subcommand& c : kSubcommands)
+            names += std::string(names.empty() ? "" : ", ") + c.name;
+        std::fprintf(stderr, "tabrino-cli: unknown method \"%s\"; the methods are %s.\nRun with --help for more information.\n",
+                     argv[1], names.c_str());
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

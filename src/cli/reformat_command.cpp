@@ -34,8 +34,9 @@ void reformat_command(CLI::App& command, int& status) {
     command.add_option("--spec", args.spec, "Reformat spec file (.asc)")->required();
     command.add_option("--output", args.output,
                        "Output file, appended to (default: TEMP.TXT in the program folder, or in the "
-                       "user's data folder when the program folder is not writable)");
-    command.add_option("SOURCE", args.source, "Comma-delimited source file")->required();
+                       "user's data folder when the program folder is not writable); an empty name is refused")
+        ->check(file_name());
+    command.add_option("SOURCE", args.source, "Comma-delimited source file")->required()->check(file_name());
     command.callback([&status] {
         // The source is read twice (sampled, then converted), so it must be a file.
         if (args.source == "-") {

@@ -13,7 +13,8 @@ void split_command(CLI::App& command, int& status) {
     command.description("Cut a file's bytes into records of a fixed length (Splitform)");
     add_common_options(command, args.common);
     command.add_option("--length", args.length,
-                       "Record length in bytes (characters in a UTF-8 file), as typed into the record length box")
+                       "Record length in bytes (characters in a UTF-8 file), as typed into the record length box; "
+                       "at most 1073741824 (1 GiB), the most one record may hold")
         ->required();
     command.add_option("SOURCE", args.source, "Source file, - for standard input")->required();
     command.add_option("DESTINATION", args.destination,

@@ -12,7 +12,7 @@ void wrap_command(CLI::App& command, int& status) {
     static Args args;
     command.description("Wrap lines at blanks to a width (Wrapform)");
     add_common_options(command, args.common);
-    command.add_option("--width", args.width, "Characters per line, as typed into the width box")->required();
+    command.add_option("--width", args.width, "Characters per line, as typed into the width box; at most 10^18")->required();
     command.add_option("SOURCE", args.source, "Source file, - for standard input")->required();
     command.add_option("DESTINATION", args.destination,
                        "Destination file, missing or empty; - for standard output")

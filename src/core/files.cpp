@@ -83,7 +83,7 @@ FileHandle standard_output() { return FileHandle(STDOUT_FILENO, false); }
 
 std::optional<std::uint64_t> file_length(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
     return static_cast<std::uint64_t>(st.st_size);
 }
@@ -91,6 +91,24 @@ std::optional<std::uint64_t> file_length(const std::string& path) {
 bool is_special_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+bool one_regular_file(const struct stat& a, const struct stat& b) {
+    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+bool stream_is_file(int fd, const std::string& path) {
+    struct stat sf {}, sp {};
+    return ::fstat(fd, &sf) == 0 && ::stat(path.c_str(), &sp) == 0 && one_regular_file(sf, sp);
+}
+
+bool streams_are_one_file() {
+    struct stat si {}, so {};
+    return ::fstat(STDIN_FILENO, &si) == 0 && ::fstat(STDOUT_FILENO, &so) == 0 && one_regular_file(si, so);
 }
 
 bool same_existing_file(const std::string& a, const std::string& b) {

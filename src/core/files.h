@@ -38,8 +38,9 @@ std::optional<FileHandle> open_for_appending(const std::string& path, std::strin
 FileHandle standard_input();
 FileHandle standard_output();
 
-// Length of an existing file, without opening it; nothing when it does not exist
-// or cannot be examined.
+// Length of an existing file, without opening it; nothing when it does not exist,
+// cannot be examined or is a folder (whose size says nothing of its contents, and
+// which no run can write).
 std::optional<std::uint64_t> file_length(const std::string& path);
 
 // True when both paths name one existing file (same device and inode), whatever
@@ -49,6 +50,13 @@ bool same_existing_file(const std::string& a, const std::string& b);
 // A named pipe, a device or a socket: a file that is read as it comes, cannot be
 // read twice, and whose opening may wait.
 bool is_special_file(const std::string& path);
+
+// True when the open descriptor (standard input or output) and the named file
+// are one regular file, as when the shell redirects a stream from or to the very
+// file named on the command line: reading it while appending to it never ends.
+bool stream_is_file(int fd, const std::string& path);
+// True when standard input and standard output are one regular file.
+bool streams_are_one_file();
 
 // The text of errno as a sentence part, e.g. "No space left on device".
 std::string system_error_text(int err);

@@ -1,5 +1,7 @@
 #include "core/job.h"
 
+#include <unistd.h>
+
 #include "core/case_table.h"
 #include "core/files.h"
 #include "core/interrupt.h"
@@ -31,6 +33,15 @@ bool is_stream(const JobFiles& f, const std::string& path) {
     return f.dash_is_standard_stream && path == "-";
 }
 
+// One file under two names through a standard stream: `tab2csv data.txt - >>
+// data.txt` would read what it appends for ever. Only regular files compare.
+bool stream_is_the_other_file(const JobFiles& f) {
+    const bool in = is_stream(f, f.source), out = is_stream(f, f.destination);
+    if (in && out)
+        return streams_are_one_file();
+    return in ? stream_is_file(STDIN_FILENO, f.destination) : stream_is_file(STDOUT_FILENO, f.source);
+}
+
 // Refuses the job with a box and, where asked, moves the focus.
 JobResult refuse(JobHost& host, const Message& m, std::optional<Box> focus = std::nullopt) {
     host.ask(m);
@@ -49,7 +60,7 @@ std::optional<JobResult> check_names(JobHost& host, const JobFiles& f, const Job
             return refuse(host, notice(text::kSpecifySource), Box::Source);
         if (is_blank(f.destination))
             return refuse(host, notice(text::kSpecifyDestination), Box::Destination);
-        if (!streams && same_name(f.source, f.destination))
+        if (streams ? stream_is_the_other_file(f) : same_name(f.source, f.destination))
             return refuse(host, notice(text::kSameNames, Icon::None));
         break;
     case NameChecks::Utility:
@@ -59,7 +70,7 @@ std::optional<JobResult> check_names(JobHost& host, const JobFiles& f, const Job
             return refuse(host, notice(text::kUtilitySpecifyDestination), Box::Destination);
         if (p.method_checks == MethodChecksAt::AfterEmptyChecks && !method.check(host))
             return JobResult{};
-        if (!streams && same_name(f.source, f.destination))
+        if (streams ? stream_is_the_other_file(f) : same_name(f.source, f.destination))
             return refuse(host, notice(text::kUtilitySameNames), Box::Destination);
         break;
     case NameChecks::EitherEmpty:
@@ -67,7 +78,7 @@ std::optional<JobResult> check_names(JobHost& host, const JobFiles& f, const Job
             return refuse(host, notice(text::kSpecifyBoth));
         [[fallthrough]];
     case NameChecks::SameFileOnly:
-        if (!streams && same_existing_file(f.source, f.destination))
+        if (streams ? stream_is_the_other_file(f) : same_existing_file(f.source, f.destination))
             return refuse(host, notice(text::kSameNames, Icon::None));
         break;
     }

@@ -1,13 +1,23 @@
 #include "methods/delimited/combine_records.h"
 
+#include <limits>
+
 #include "core/numbers.h"
 
 namespace tabrino {
 
-double group_size_of(std::string_view box_text) { return leading_number(box_text); }
+double group_size_of(std::string_view box_text) {
+    // A double cannot tell 10^18 + 1 from 10^18: the text can.
+    return beyond_any_count(box_text) ? std::numeric_limits<double>::infinity() : leading_number(box_text);
+}
 
 bool CombineRecordsJob::check(JobHost& host) {
-    if (group_size_() >= 1)
+    const double n = group_size_();
+    if (beyond_any_count(n)) {
+        host.ask(notice(too_large_number(text::kGroupSizeName)));
+        return false;
+    }
+    if (n >= 1)
         return true;
     host.ask(notice(text::kGroupSizeBelowOne));
     return false;
@@ -19,6 +29,8 @@ constexpr std::uint64_t kLinesBetweenPolls = 4096;
 
 Step CombineRecordsJob::convert(JobContext& ctx) {
     const double n = group_size_();
+    if (beyond_any_count(n))
+        return ctx.fail(too_large_number(text::kGroupSizeName));
     if (!(n >= 1))
         return ctx.fail(std::string(text::kGroupSizeBelowOne));
     std::string_view line;

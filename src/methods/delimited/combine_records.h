@@ -13,9 +13,12 @@ inline constexpr std::string_view kCombineInvalidSource = "Invalid Source File";
 // Wording of our own: a group size below 1 could never take a line.
 inline constexpr std::string_view kGroupSizeBelowOne =
     "The Number of Records must be at least 1: each group joins that many lines into one record.";
+// The box's caption, naming it in the message for a number too large to mean anything.
+inline constexpr std::string_view kGroupSizeName = "The Number of Records";
 } // namespace text
 
-// The group size a box text stands for: its leading number (0 without one).
+// The group size a box text stands for: its leading number (0 without one), an
+// infinity when that is past any count.
 double group_size_of(std::string_view box_text);
 
 // Combrecords: joins every group of N lines into one record, the lines separated

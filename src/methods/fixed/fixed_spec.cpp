@@ -1,6 +1,8 @@
 #include "methods/fixed/fixed_spec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/case_table.h"
 #include "core/files.h"
@@ -13,14 +15,38 @@ namespace {
 
 // A start, length or width: the whole part of the leading number; 0 when that
 // is not at least 1, so that negatives and fractions below 1 meet the zero check.
+// A number past any count is SIZE_MAX, which the record limit refuses.
 std::size_t spec_number(std::string_view s) {
     double v = std::trunc(leading_number(s));
     if (!(v >= 1.0))
         return 0;
-    // Far beyond any line; keeps the conversion defined for absurd digits.
-    constexpr double kLargest = 1e15;
-    return static_cast<std::size_t>(std::min(v, kLargest));
+    if (beyond_any_count(s))
+        return SIZE_MAX;
+    return static_cast<std::size_t>(v);
 }
+
+// Sums that stop at SIZE_MAX instead of wrapping.
+std::size_t add(std::size_t a, std::size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
+
+// What the definitions read so far make of one record: how far into a source
+// line they reach, and how long a destination record they write at least (a
+// fixed-to-comma value is at most its length; a restructured one at least its
+// width and at most its length). Past max_line_bytes() no record could be held.
+struct RecordExtent {
+    std::size_t reach = 0;
+    std::size_t written = 0;
+
+    void add_field(const SpecField& f, SpecLayout layout) {
+        if (layout != SpecLayout::CommaToFixed)
+            reach = std::max(reach, add(f.start, f.length - 1));
+        switch (layout) {
+        case SpecLayout::FixedToComma: written = add(written, f.length); break;
+        case SpecLayout::CommaToFixed: written = add(written, f.width); break;
+        case SpecLayout::Restructuring: written = add(written, std::max(f.width, f.length)); break;
+        }
+    }
+    bool fits() const { return reach <= max_line_bytes() && written <= max_line_bytes(); }
+};
 
 std::string numbered(std::string_view message, std::size_t line_number) {
     std::string m(message);
@@ -124,11 +150,19 @@ std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& ta
     reader.detect();
     std::string_view line;
     std::size_t n = 0;
+    RecordExtent extent;
     while (reader.next_line(line)) {
         ++n;
         if (is_blank(line))
             continue;
         std::string message = parse_spec_line(line, n, layout, table);
+        if (message.empty()) {
+            // A width of 10^15 would write one record for ever: refused at once.
+            extent.add_field(layout == SpecLayout::CommaToFixed ? table.fields[n - 1] : table.fields.back(),
+                             layout);
+            if (!extent.fits())
+                message = beyond_record_limit(numbered(text::kRecordOfLine, n) + " of the spec file");
+        }
         if (!message.empty()) {
             table.fields.clear();
             return message;

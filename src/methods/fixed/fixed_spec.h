@@ -59,11 +59,16 @@ inline constexpr std::string_view kBlankValue = "A specification line has a blan
 inline constexpr std::string_view kTooManyFields =
     "The spec file defines more than 201 fields; at most 201 are allowed. "
     "The first field over the limit is on line ";
+// Ours: with beyond_record_limit(), a spec whose record could not be held in
+// memory ("The record up to line 3 of the spec file is larger than ...").
+inline constexpr std::string_view kRecordOfLine = "The record up to line ";
 } // namespace text
 
 // Reads and checks a spec file. Returns an empty text and fills `table`,
 // or returns the message that refuses the file (the first failing check wins;
-// no later line is looked at). The file is closed on every path.
+// no later line is looked at). The file is closed on every path. A spec whose
+// record would be longer than max_line_bytes() is refused at the line where it
+// passes the limit.
 std::string read_spec(const std::string& path, SpecLayout layout, FieldTable& table);
 
 // Checks one non-blank line; on success adds its definition to `table`.

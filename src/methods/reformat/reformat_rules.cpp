@@ -186,17 +186,19 @@ std::string capacity_text(std::size_t capacity) {
 }
 
 // The text that follows "Truncate=" must be a whole, non-negative number.
-bool whole_length(std::string_view s, std::size_t& n) {
+enum class Length { Whole, NotWhole, TooLarge };
+Length whole_length(std::string_view s, std::size_t& n) {
     std::string_view t = trim_spaces(s);
-    if (t.empty() || t.size() > 15)
-        return false;
-    for (char c : t)
-        if (!is_digit(c))
-            return false;
-    n = 0;
-    for (char c : t)
-        n = n * 10 + static_cast<std::size_t>(c - '0');
-    return true;
+    if (t.empty() || !is_digit(t.front()))
+        return Length::NotWhole;
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (end != t.data() + t.size())
+        return Length::NotWhole;
+    if (ec == std::errc::result_out_of_range || v > kLargestCount)
+        return Length::TooLarge;
+    n = static_cast<std::size_t>(v);
+    return Length::Whole;
 }
 
 } // namespace
@@ -262,8 +264,16 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
         // The length is written after "Truncate=", from the format's tenth character on.
         constexpr std::size_t kLengthAt = kTruncate.size() + 1;
         std::string_view rest = format.size() > kLengthAt ? format.substr(kLengthAt) : std::string_view{};
-        if (!whole_length(rest, length_))
+        switch (whole_length(rest, length_)) {
+        case Length::Whole: break;
+        case Length::NotWhole:
             error_ = "The format \"" + format_ + "\" does not give the length as a whole number";
+            break;
+        case Length::TooLarge:
+            error_ = too_large_number("The length in the format \"" + format_ + "\"");
+            error_.pop_back(); // the row is named after it
+            break;
+        }
     } else if (format == kDecimalize)
         kind_ = Kind::Decimalize;
     else if (format.size() >= 5 && to_upper(format.substr(0, 5)) == kMaskPrefix) {
@@ -287,8 +297,9 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
                 mask_.push_back({0, open, pattern.size() - open});
                 break;
             }
-            double k = whole(leading_number(pattern.substr(open + 1, close - open - 1)));
-            if (k < 1) {
+            const std::string_view number = pattern.substr(open + 1, close - open - 1);
+            double k = whole(leading_number(number));
+            if (k < 1 || beyond_any_count(number)) {
                 mask_error_ = true;
                 break;
             }
@@ -370,7 +381,7 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         break;
     case Kind::Decimalize: {
         double n = leading_number(in);
-        if (n > 0) {
+        if (n > 0 && std::isfinite(n)) {
             char buf[64];
             auto r = std::to_chars(buf, buf + sizeof buf, n / 100, std::chars_format::general, 15);
             out.append(buf, static_cast<std::size_t>(r.ptr - buf));

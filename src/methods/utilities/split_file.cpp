@@ -19,7 +19,7 @@ std::uint64_t record_length(std::string_view text) {
     double n = leading_number(text);
     if (!(n >= 1))
         return 0;
-    // Any length beyond a file's possible size acts alike: the whole rest.
+    // Far past the record limit, which refuses it; never wrapped.
     if (n >= 9.0e18)
         return UINT64_MAX;
     return static_cast<std::uint64_t>(std::floor(n));
@@ -34,6 +34,13 @@ bool SplitFileJob::check(JobHost& host) {
     length_ = record_length(text_);
     if (length_ == 0) {
         host.ask(notice(text::kRecordLengthTooSmall));
+        host.focus(Box::Third);
+        return false;
+    }
+    // A record is written whole, so it must fit in memory: past the line limit
+    // no run could hold it. Characters of UTF-8 text are counted alike.
+    if (length_ > max_line_bytes()) {
+        host.ask(notice(beyond_record_limit("The record length")));
         host.focus(Box::Third);
         return false;
     }

@@ -17,7 +17,8 @@ inline constexpr std::string_view kRecordLengthTooSmall =
 } // namespace text
 
 // The record length a length text stands for: the whole part of its leading
-// number, 0 when that is below 1 (no usable length).
+// number, 0 when that is below 1 (no usable length), UINT64_MAX for one of
+// hundreds of digits. Lengths past max_line_bytes() are refused by the check.
 std::uint64_t record_length(std::string_view text);
 
 // Splitform: cuts the source's bytes into records of a fixed length, one per

@@ -89,6 +89,11 @@ void wrap_utf8_line(std::string_view line, std::size_t width, RecordWriter& out)
 }
 
 bool WrapTextJob::check(JobHost& host) {
+    if (beyond_any_count(text_)) {
+        host.ask(notice(too_large_number("The number of characters per line")));
+        host.focus(Box::Third);
+        return false;
+    }
     auto w = line_width(text_);
     if (!w) {
         host.ask(notice(text::kSpecifyLineWidth));

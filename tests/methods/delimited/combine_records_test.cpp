@@ -91,6 +91,28 @@ TEST_F(CombineRun, GroupSizeBelowOneIsRefusedBeforeAnythingElse) {
     EXPECT_EQ(host.texts(), std::vector<std::string>{kBelowOne});
 }
 
+// A count of hundreds of digits used to read as 0; one past any count is refused
+// by its own message, also when the box changes during the run.
+TEST_F(CombineRun, GroupSizePastAnyCountIsRefused) {
+    const std::string too_large = "The Number of Records is too large: at most 1000000000000000000.";
+    std::string src = dir.write("src.txt", "a\r\nb\r\nc\r\n");
+    std::string dst = dir.path("dst.txt");
+    for (const std::string& box : {"1" + std::string(400, '0'), std::string("1000000000000000001")}) {
+        host = {};
+        size = group_size_of(box);
+        EXPECT_EQ(run(src, dst).outcome, Outcome::Refused) << box;
+        EXPECT_EQ(host.texts(), std::vector<std::string>{too_large});
+    }
+    EXPECT_FALSE(std::filesystem::exists(dst));
+    host = {};
+    size = 2;
+    host.on_yield = [this](ScriptedHost&) { size = group_size_of("1" + std::string(400, '0')); };
+    JobResult r = run(src, dst);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.failure, too_large);
+    EXPECT_EQ(read_file(dst), "a,b\r\n");
+}
+
 TEST_F(CombineRun, ChecksNoNamesButRefusesOneFileUnderTwoNames) {
     std::string src = dir.write("src.txt", "a\r\nb\r\n");
     std::filesystem::create_directory(dir.path("x"));

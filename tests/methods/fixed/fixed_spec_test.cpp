@@ -111,6 +111,36 @@ TEST(ReadSpec, RestructuringLayout) {
     });
 }
 
+// A spec whose one record could not be held in memory is refused at the line
+// that passes the limit, before any source is read: a width of 10^29 used to
+// write one record for ever, one of hundreds of digits read as 0.
+TEST(ReadSpec, RecordsPastTheLineLimitAreRefused) {
+    const std::string huge = "1" + std::string(400, '0');
+    auto past = [](int line) {
+        return "The record up to line " + std::to_string(line) +
+               " of the spec file is larger than 1073741824 (1 GiB), the most one line or record may hold.";
+    };
+    run_cases(SpecLayout::CommaToFixed, {
+        {"1" + std::string(29, '0') + ",Z", past(1), ""},
+        {"8,L\r\n" + huge + ",R", past(2), ""},
+        {"600000000,L\r\n\r\n600000000,L", past(3), ""},
+        {"1073741824,L", "", "1073741824L"},
+    });
+    run_cases(SpecLayout::FixedToComma, {
+        {"1,1073741824", "", "1+1073741824C"},
+        {"2,1073741824", past(1), ""},
+        {huge + ",1", past(1), ""},
+        {"1,600000000\r\n1,600000000", past(2), ""},
+    });
+    run_cases(SpecLayout::Restructuring, {
+        {"1,L|1073741824,1", "", "1L1073741824+1"},
+        {"1,L|1,1073741825", past(1), ""},
+        {"1073741825,L|1,1", past(1), ""},
+        {"1,L|1," + huge, past(1), ""},
+        {"600000000,L|1,1\r\n1,L|1,600000000", past(2), ""},
+    });
+}
+
 TEST(ReadSpec, UnreadableFilesAreNotValid) {
     TempDir dir;
     std::filesystem::create_directory(dir.path("folder"));

@@ -136,6 +136,35 @@ TEST(ReformatFormats, TruncateWithoutWholeLengthFails) {
     }
 }
 
+// Eighteen digits are a whole length (longer than any value); a length past any
+// count says so instead of claiming it is not whole. A mask position past any
+// count is a mask error, as 0 is.
+TEST(ReformatFormats, LengthsPastAnyCount) {
+    std::string message;
+    DestinationValue v{"abc"};
+    EXPECT_EQ(apply(FormatRule("Truncate=999999999999999999", kPlain), v, message), ValueStatus::Ok);
+    EXPECT_EQ(v.text, "abc");
+    v = {"abc"};
+    EXPECT_EQ(apply(FormatRule("Truncate=00000000000000000000002", kPlain), v, message), ValueStatus::Ok);
+    EXPECT_EQ(v.text, "ab");
+    for (const std::string& format : {std::string("Truncate=1000000000000000001"), "Truncate=" + std::string(400, '9')}) {
+        v = {"abc"};
+        EXPECT_EQ(apply(FormatRule(format, kPlain), v, message), ValueStatus::Fail) << format;
+        EXPECT_EQ(message, "The length in the format \"" + format + "\" is too large: at most 1000000000000000000");
+    }
+    v = {"abc"};
+    EXPECT_EQ(apply(FormatRule("MASK=[1" + std::string(400, '0') + "]", kPlain), v, message), ValueStatus::MaskError);
+}
+
+// A value of hundreds of digits is larger than any double: it stays as written,
+// as one that is no number does.
+TEST(ReformatFormats, DecimalizeKeepsAValuePastAnyDouble) {
+    const std::string huge = std::string(400, '9');
+    bool number = true;
+    EXPECT_EQ(apply("Decimalize", huge, &number), huge);
+    EXPECT_FALSE(number);
+}
+
 TEST(ReformatFormats, PictureEntriesOfTheCatalogue) {
     EXPECT_EQ(apply("mm/dd/yy", "2/7/1997"), "02/07/97");
     EXPECT_EQ(apply("mmddyy", "1997-02-07"), "020797");

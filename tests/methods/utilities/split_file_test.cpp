@@ -44,7 +44,7 @@ TEST_F(Split, CutsBytesIntoRecords) {
         {std::string("\0\xff\x1a", 3), "2", std::string("\0\xff\r\n\x1a\r\n", 7), 2},
         // The leading number of the text, its whole part.
         {"ABCDE", " 2.9x", "AB\r\nCD\r\nE\r\n", 3},
-        {"ABCDE", "99999999999999999999999", "ABCDE\r\n", 1},
+        {"ABCDE", "1073741824", "ABCDE\r\n", 1},
     };
     for (const auto& c : cases) {
         host = {};
@@ -67,6 +67,9 @@ TEST_F(Split, EmptySourceWritesNothingAndLeavesTheCounter) {
     EXPECT_EQ(host.count, 7u);
 }
 
+const std::string kPastLimit =
+    "The record length is larger than 1073741824 (1 GiB), the most one line or record may hold.";
+
 TEST_F(Split, RefusesBeforeOpeningAnything) {
     struct Case {
         std::string length;
@@ -80,6 +83,10 @@ TEST_F(Split, RefusesBeforeOpeningAnything) {
         {"abc", "The record length must be a whole number of at least 1."},
         {"-3", "The record length must be a whole number of at least 1."},
         {"0.5", "The record length must be a whole number of at least 1."},
+        // A record is held whole: one past the line limit could not be.
+        {"1073741825", kPastLimit},
+        {"99999999999999999999999", kPastLimit},
+        {"1" + std::string(400, '0'), kPastLimit},
     };
     for (const auto& c : cases) {
         host = {};

@@ -79,6 +79,24 @@ TEST_F(Wrap, WidthIsCheckedBeforeTheSameName) {
     }
 }
 
+// A width of hundreds of digits used to read as 0, "no width given".
+TEST_F(Wrap, WidthPastAnyCountIsRefused) {
+    std::string src = dir.write("src.txt", "a b");
+    for (const std::string& t : {"1" + std::string(400, '0'), std::string("10000000000000000000"), "-1" + std::string(400, '0')}) {
+        host = {};
+        WrapTextJob job(t);
+        EXPECT_EQ(run_job(host, {src, dir.path("dst.txt")}, wrap_text_policy(), job).outcome, Outcome::Refused);
+        EXPECT_EQ(host.texts(), std::vector<std::string>{"The number of characters per line is too large: at most "
+                                                         "1000000000000000000."});
+        EXPECT_EQ(host.focused, Box::Third);
+    }
+    // The largest width taken leaves every line whole.
+    host = {};
+    WrapTextJob job("1000000000000000000");
+    EXPECT_EQ(run_job(host, {src, dir.path("dst.txt")}, wrap_text_policy(), job).outcome, Outcome::Completed);
+    EXPECT_EQ(read_file(dir.path("dst.txt")), "a b\r\n");
+}
+
 TEST_F(Wrap, LongLineWithoutBlanksStaysOneLine) {
     std::string line(3 * 1024 * 1024, 'x');
     std::string src = dir.write("src.txt", line);
