@@ -93,6 +93,12 @@ int run_measured(std::vector<std::string> args) {
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(null, 2);
+#if defined(__SANITIZE_ADDRESS__)
+        // Freed memory held back to catch late uses would count as the run's own.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string unheld = std::string(options != nullptr ? options : "") + ":quarantine_size_mb=0";
+        ::setenv("ASAN_OPTIONS", unheld.c_str(), 1);
+#endif
         std::string exe = TABRINO_PEAK_RSS_PATH;
         std::vector<char*> argv{exe.data()};
         for (std::string& a : args)
