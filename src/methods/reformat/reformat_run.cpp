@@ -186,7 +186,14 @@ public:
         if (!built)
             return ctx.fail(message_);
         record_text_.append("\r\n", 2);
+        // The record is whole: the writer need not keep a second copy of a long
+        // one until it is, and sends it out a buffer's worth at a time.
+        const bool unhold = record_text_.size() > kKeptRecordBuffer && ctx.destination.holding();
+        if (unhold)
+            ctx.destination.release_hold();
         write_in_pieces(ctx.destination, record_text_.view());
+        if (unhold)
+            ctx.destination.hold();
         record_text_.discard_if_larger_than(kKeptRecordBuffer);
         if (++written_ % kProgressEvery == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);

@@ -122,7 +122,7 @@ TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
     constexpr std::size_t kRecord = 4 * 1024 * 1024;
     const std::string short_source = dir.write("short.csv", "\"a\",\" b \",c\r\n");
     const std::string one_field =
-        dir.write("one.csv", "\"" + std::string(kRecord, 'x') + "\", short ,abc\r\n");
+        dir.write("one.csv", "\"" + std::string(kRecord, 'x') + "\", short ,abc\r\nq,r,s\r\n");
     std::string fields;
     for (int i = 0; fields.size() < kRecord; ++i)
         fields += i % 2 == 0 ? "\"" + std::string(150, static_cast<char>('a' + i % 26)) + "\","
@@ -141,6 +141,9 @@ TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
         const long grown = peak_kib(source) - base;
         EXPECT_LE(grown, static_cast<long>(3 * kRecord / 1024)) << source;
     }
+    // The long record went out whole, and the record after it as ever.
+    EXPECT_EQ(read_file(one_field + ".out"),
+              "\"short\",\"" + std::string(kRecord, 'x') + "\",\"ABC\"\r\n\"r\",\"q\",\"S\"\r\n");
 }
 
 } // namespace
