@@ -4,6 +4,7 @@
 
 #include "methods/reformat/picture_format.h"
 #include "methods/reformat/reformat_rules.h"
+#include "methods/reformat/reformat_run.h"
 
 namespace {
 
@@ -88,5 +89,29 @@ void BM_FormatByText(benchmark::State& state) {
                                                : ", 8-bit"));
 }
 BENCHMARK(BM_FormatByText)->ArgsProduct({{0, 1, 2}, {0}, {0}})->ArgsProduct({{0, 1, 2}, {1}, {0, 1}});
+
+// Whole records: the rows of the comparison job (bench/lib.sh), then rows that
+// sampling filled and the spec file left as they were.
+void BM_BuildRecord(benchmark::State& state) {
+    FormatLocale locale = FormatLocale::plain();
+    const std::vector<SpecRow> rows = {
+        {"1  Id", "", ""},          {"3  Last", "", "Upper Case"},       {"2  First", "", "All Trim"},
+        {"", "[2] [3], [5]", ""},   {"7  Amount", "", "#,##0.00"},       {"6  Date", "", "mm/dd/yy"},
+        {"5  Zip", "", "MASK=[1][2]-[3][4][5]"}, {"4  Address", "", ""}, {"9  x", "", ""},
+        {"10  y", "", ""},          {"11  z", "", ""},                   {"12  w", "", ""},
+    };
+    RecordBuilder builder(rows, last_spec_row(rows, 0), locale);
+    SourceRecord rec;
+    for (std::string_view v : {"42", " Anna  Maria ", "Smith", "12 Main Street", "02139", "2/7/1997",
+                               "1234.5", "VIP", "x", "17", "q", ""})
+        rec.fields.push_back({v, v == "VIP" || v == "q"});
+    TextBuffer out;
+    std::string message;
+    for (auto _ : state) {
+        builder.build(rec, out, message);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BuildRecord);
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cli/commands.h"
 #include "core/program.h"
@@ -30,6 +33,12 @@ constexpr Subcommand kSubcommands[] = {
 
 int main(int argc, char** argv) {
     using namespace tabrino;
+#ifdef __GLIBC__
+    // Buffers grown for a long line or record go back to the system when freed.
+    // By default glibc raises this threshold to the size of the first such buffer
+    // freed, and later ones up to that size stay resident in the heap after use.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     set_program(program_values_for(running_program_file()));
 
     CLI::App app{"Converts plain-text data files from one record layout into another, with the "

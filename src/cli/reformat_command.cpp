@@ -9,15 +9,15 @@ namespace tabrino::cli {
 namespace {
 
 // What Open ASCII file leaves in the grid: one row per field of the source's first
-// record, then the empty rows. False (with the message shown) when it cannot.
-bool sample_source(const std::string& source, TextChoice choice, std::vector<SpecRow>& rows) {
-    std::vector<std::string> fields;
+// record, then the empty rows. Only the number of fields is kept: nothing here
+// shows the sampled rows, and a record may have millions of fields (the grid is
+// kept short, see last_spec_row). False (with the message shown) when it cannot.
+bool sample_source(const std::string& source, TextChoice choice, std::size_t& fields) {
     std::string error;
-    if (sample_first_record(source, fields, error, choice) != Sample::Ok) {
+    if (count_first_record_fields(source, fields, error, choice) != Sample::Ok) {
         print_message(error);
         return false;
     }
-    rows = sampled_rows(fields);
     return true;
 }
 
@@ -49,21 +49,22 @@ void reformat_command(CLI::App& command, int& status) {
         request.output = args.output.empty() ? output_folder() + "TEMP.TXT" : args.output;
         request.locale = FormatLocale::from_system();
         request.text = args.common.text();
-        if (!sample_source(args.source, request.text, request.rows)) {
+        if (!sample_source(args.source, request.text, request.sampled_fields)) {
             status = 1;
             return;
         }
         // A file longer than the grid fills every row, as Open does; only a file
         // that cannot be read is refused.
+        const std::size_t grid_rows = request.sampled_fields + kEmptyRowsAfterSample;
         SpecFileBeyond beyond;
-        SpecFileRead read = read_spec_file(args.spec, request.rows, &beyond);
+        SpecFileRead read = read_spec_lines(args.spec, request.rows, grid_rows, &beyond);
         if (read == SpecFileRead::Unreadable) {
             print_message("Cannot read the spec file \"" + args.spec + "\".");
             status = 1;
             return;
         }
         if (beyond.filled_lines > 0)
-            print_message(spec_lines_beyond_message(args.spec, request.rows.size(), beyond));
+            print_message(spec_lines_beyond_message(args.spec, grid_rows, beyond));
         CliHost host(args.common);
         ReformatSession session;
         JobResult r = session.run(host, request);

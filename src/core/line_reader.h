@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/default_init_allocator.h"
 #include "core/files.h"
 #include "core/text_format.h"
 
@@ -130,7 +131,7 @@ private:
     }
 
     FileHandle file_;
-    std::vector<char> buf_;
+    std::vector<char, DefaultInitAllocator<char>> buf_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;

@@ -77,6 +77,7 @@ public:
 
     // The bytes written since hold().
     std::size_t record_size() const { return holding_ ? len_ - held_ : 0; }
+    bool holding() const { return holding_; }
     // True when the last failure was a write that waited and was given up for
     // a stop asked for from outside.
     bool gave_up() const { return gave_up_; }

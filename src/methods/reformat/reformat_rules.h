@@ -38,6 +38,8 @@ public:
     // The value goes out as it is (no format, Alpha or Numeric).
     bool as_is() const { return kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric; }
     bool numeric() const { return kind_ == Kind::Numeric; }
+    // No format at all: the value goes out as it is and is quoted by its entry alone.
+    bool none() const { return kind_ == Kind::None; }
     // Appends the formatted `in` to out, which `in` must not point into. `number`
     // tells whether the result counts as a number whatever it looks like (made by
     // Decimalize); `message` receives the text of a MaskError or Fail.
@@ -97,6 +99,10 @@ public:
     bool yields_field() const { return yields_; }
     std::size_t position() const { return position_; }
     const FormatRule& format() const { return format_; }
+    // The row takes the field at its own position as it is, as a sampled row does.
+    bool plain() const {
+        return yields_ && error_.empty() && !use_text_ && format_.none() && source_ == position_;
+    }
 
     // The destination value of this row for a record, appended to out so that a
     // run can build a whole record in one buffer without a copy per field.

@@ -19,12 +19,32 @@ Message reformat_end_message(const std::string& output) {
 }
 
 RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row,
-                             const FormatLocale& locale, bool utf8)
+                             const FormatLocale& locale, bool utf8, std::size_t sampled)
     : capacity_(last_row + 1) {
-    rules_.reserve(last_row);
-    SpecRow empty;
-    for (std::size_t r = 0; r < last_row; ++r)
-        rules_.emplace_back(r < rows.size() ? rows[r] : empty, r, capacity_, locale, utf8);
+    auto add_plain = [this](std::size_t r) {
+        if (!parts_.empty() && parts_.back().rule == kPlainRun && parts_.back().end == r)
+            ++parts_.back().end;
+        else
+            parts_.push_back({kPlainRun, r, r + 1});
+    };
+    for (std::size_t r = 0; r < last_row; ++r) {
+        if (r >= rows.size()) {
+            // A short grid: sampled rows, then empty ones, which yield nothing.
+            if (r >= sampled)
+                break;
+            add_plain(r);
+            continue;
+        }
+        RowRule rule(rows[r], r, capacity_, locale, utf8);
+        if (!rule.yields_field())
+            continue;
+        if (rule.plain()) {
+            add_plain(r);
+            continue;
+        }
+        parts_.push_back({rules_.size(), r, r + 1});
+        rules_.push_back(std::move(rule));
+    }
 }
 
 bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::string& message) {
@@ -37,9 +57,25 @@ bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::stri
     }
     out.clear();
     std::size_t count = 0;
-    for (const RowRule& rule : rules_) {
-        if (!rule.yields_field())
+    for (const Part& part : parts_) {
+        if (part.rule == kPlainRun) {
+            // As a rule without a format quotes it: by its entry, and an unquoted
+            // entry only when it is not a number.
+            for (std::size_t r = part.first; r < part.end; ++r) {
+                if (count++ > 0)
+                    out.push_back(',');
+                const std::string_view value = record.value(r);
+                if (record.unquoted(r) && is_numeric(value)) {
+                    out.append(value);
+                } else {
+                    out.push_back('"');
+                    out.append(value);
+                    out.push_back('"');
+                }
+            }
             continue;
+        }
+        const RowRule& rule = rules_[part.rule];
         // Most fields are quoted, so the quote goes in first and comes out
         // again for the few that are not.
         if (count > 0)
@@ -81,6 +117,16 @@ constexpr std::uint64_t kProgressEvery = 5;
 // Beyond this the record buffer is given back after the record is written.
 constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
 
+// A long record goes to the writer a buffer's worth at a time, so that the
+// writer's buffer never grows to hold a second copy of it.
+void write_in_pieces(RecordWriter& out, std::string_view text) {
+    while (text.size() > kKeptRecordBuffer) {
+        out.write(text.substr(0, kKeptRecordBuffer));
+        text.remove_prefix(kKeptRecordBuffer);
+    }
+    out.write(text);
+}
+
 class ReformatJob final : public JobMethod, private SplitPassHook {
 public:
     ReformatJob(const ReformatRequest& request, std::size_t last_row, ReformatView* view)
@@ -89,7 +135,7 @@ public:
     // The rows are prepared for the source's text: on UTF-8 the formats count
     // characters.
     void use_text(const TextFormat& text) override {
-        builder_.emplace(request_.rows, last_row_, request_.locale, text.utf8());
+        builder_.emplace(request_.rows, last_row_, request_.locale, text.utf8(), request_.sampled_fields);
     }
 
     bool check(JobHost& host) override {
@@ -124,18 +170,30 @@ public:
         if (is_blank(line))
             return Step::Uncounted;
 
+        reserve_fields(line, record_.fields);
         if (ctx.splitter.split(line, ctx.source, record_.fields, split_options_) != SplitResult::Ok)
             return ctx.fail(std::string(text::kOpenQuotedField));
 
-        // The record is built in one reused buffer and written in one piece: a
-        // run-ending field leaves nothing of its record behind.
+        // The record is built in one reused buffer and written once it is whole:
+        // a run-ending field leaves nothing of its record behind. Room for a
+        // record as long as its source is made first, so that a long one is not
+        // copied as it grows.
+        record_text_.clear();
+        record_text_.room(ctx.splitter.record().size() + 2);
         const bool built = builder_->build(record_, record_text_, message_);
         for (const std::string& mask_error : builder_->mask_errors())
             ctx.host.ask(notice(mask_error));
         if (!built)
             return ctx.fail(message_);
         record_text_.append("\r\n", 2);
-        ctx.destination.write(record_text_.view());
+        // The record is whole: the writer need not keep a second copy of a long
+        // one until it is, and sends it out a buffer's worth at a time.
+        const bool unhold = record_text_.size() > kKeptRecordBuffer && ctx.destination.holding();
+        if (unhold)
+            ctx.destination.release_hold();
+        write_in_pieces(ctx.destination, record_text_.view());
+        if (unhold)
+            ctx.destination.hold();
         record_text_.discard_if_larger_than(kKeptRecordBuffer);
         if (++written_ % kProgressEvery == 0)
             ctx.host.progress(ctx.source.position() + 1, length_);
@@ -173,8 +231,9 @@ std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::
         return records;
     }
     LineReader reader(std::move(*file));
-    RecordBuilder builder(request.rows, last_spec_row(request.rows, previous_last_row), request.locale,
-                          reader.detect(request.text).utf8());
+    RecordBuilder builder(request.rows,
+                          last_spec_row(request.rows, previous_last_row, request.sampled_fields),
+                          request.locale, reader.detect(request.text).utf8(), request.sampled_fields);
     FieldSplitter splitter;
     SourceRecord record;
     TextBuffer built_text;
@@ -203,7 +262,7 @@ std::vector<PreviewRecord> preview_records(const ReformatRequest& request, std::
 }
 
 JobResult ReformatSession::run(JobHost& host, const ReformatRequest& request, ReformatView* view) {
-    last_row_ = last_spec_row(request.rows, last_row_);
+    last_row_ = last_spec_row(request.rows, last_row_, request.sampled_fields);
     ReformatJob job(request, last_row_, view);
 
     JobPolicy policy;

@@ -42,6 +42,9 @@ struct ReformatRequest {
     FormatLocale locale;
     // The source's encoding and line ends as the user chose them.
     TextChoice text{};
+    // Rows sampled from the source's first record and left out of a short
+    // `rows` (see last_spec_row); 0 when `rows` is the whole grid.
+    std::size_t sampled_fields = 0;
 };
 
 // The question before appending to a non-empty output and the message at the end;
@@ -53,10 +56,11 @@ Message reformat_end_message(const std::string& output);
 // once for a run with last row L, the record capacity L + 1, the quoting rule.
 // Execute and the window's preview share it, so both give the same bytes.
 // `utf8`: the source's text is UTF-8, so formats count and case-map characters.
+// `sampled`: the rows a short grid leaves out (see last_spec_row).
 class RecordBuilder {
 public:
     RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_row, const FormatLocale& locale,
-                  bool utf8 = false);
+                  bool utf8 = false, std::size_t sampled = 0);
 
     std::size_t capacity() const { return capacity_; }
 
@@ -67,7 +71,17 @@ public:
     const std::vector<std::string>& mask_errors() const { return mask_errors_; }
 
 private:
+    // The rows that yield a field, in order: one prepared rule, or a run of plain
+    // rows, which keep nothing per row (sampling a record of a million fields
+    // gives a million rows).
+    static constexpr std::size_t kPlainRun = static_cast<std::size_t>(-1);
+    struct Part {
+        std::size_t rule; // index into rules_, or kPlainRun
+        std::size_t first, end;
+    };
+
     std::size_t capacity_;
+    std::vector<Part> parts_;
     std::vector<RowRule> rules_;
     std::vector<std::string> mask_errors_;
 };

@@ -1,5 +1,7 @@
 #include "methods/reformat/reformat_spec.h"
 
+#include <algorithm>
+
 #include "core/files.h"
 #include "core/line_reader.h"
 #include "core/messages.h"
@@ -11,17 +13,22 @@ std::size_t sampled_field_count(std::size_t data_rows) {
     return data_rows > kEmptyRowsAfterSample ? data_rows - kEmptyRowsAfterSample : 0;
 }
 
-std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous) {
+std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous, std::size_t sampled) {
     std::size_t last = 0;
-    for (std::size_t i = rows.size(); i > 0; --i) {
-        if (!rows[i - 1].lineup.empty() || !rows[i - 1].text.empty()) {
-            last = i;
-            break;
+    if (rows.size() < sampled) {
+        // The last sampled row left out is filled: its lineup names its field.
+        last = sampled;
+    } else {
+        for (std::size_t i = rows.size(); i > 0; --i) {
+            if (!rows[i - 1].lineup.empty() || !rows[i - 1].text.empty()) {
+                last = i;
+                break;
+            }
         }
     }
     if (last == 0)
         last = previous;
-    std::size_t n = sampled_field_count(rows.size());
+    std::size_t n = std::max(sampled_field_count(rows.size()), sampled);
     return last < n ? n : last;
 }
 
@@ -55,8 +62,19 @@ std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record) 
     return rows_for(first_record, [](const std::string& f) { return std::string_view(f); });
 }
 
-Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
-                           std::string& error, TextChoice choice, TextFormat* text) {
+void reserve_fields(std::string_view line, std::vector<Field>& fields) {
+    constexpr std::size_t kLongLine = 64 * 1024;
+    // Every field but the last ends at a comma: a bound, as commas in quoted
+    // fields count too.
+    if (line.size() >= kLongLine)
+        fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
+}
+
+namespace {
+// Splits the source's first record and hands its fields to `take`.
+template <typename Take>
+Sample sample_with(const std::string& source, std::string& error, TextChoice choice, TextFormat* text,
+                   Take take) {
     std::string why;
     auto file = open_for_reading(source, why);
     if (!file) {
@@ -75,14 +93,29 @@ Sample sample_first_record(const std::string& source, std::vector<std::string>& 
     }
     FieldSplitter splitter;
     std::vector<Field> split;
+    reserve_fields(line, split);
     if (splitter.split(line, reader, split) != SplitResult::Ok) {
         error = reader.error().empty() ? std::string(text::kOpenQuotedField) : reader.error();
         return Sample::Unread;
     }
-    fields.clear();
-    for (const Field& f : split)
-        fields.emplace_back(f.text);
+    take(split);
     return Sample::Ok;
+}
+} // namespace
+
+Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
+                           std::string& error, TextChoice choice, TextFormat* text) {
+    return sample_with(source, error, choice, text, [&](const std::vector<Field>& split) {
+        fields.clear();
+        for (const Field& f : split)
+            fields.emplace_back(f.text);
+    });
+}
+
+Sample count_first_record_fields(const std::string& source, std::size_t& count, std::string& error,
+                                 TextChoice choice) {
+    return sample_with(source, error, choice, nullptr,
+                       [&](const std::vector<Field>& split) { count = split.size(); });
 }
 
 std::vector<std::string> format_catalogue(const std::vector<std::string>& folders) {

@@ -27,9 +27,16 @@ inline constexpr std::size_t kEmptyRowsAfterSample = 19;
 // n, the number of sampled source fields, from the number of data rows.
 std::size_t sampled_field_count(std::size_t data_rows);
 
+// A grid may be kept short: `rows` holds its first rows, and the rows that
+// sampling a first record of `sampled` fields filled past them are left out, so
+// that a caller that never shows them (the command line) keeps no row per field
+// of a huge record. Row i past `rows` takes field i + 1 as it is while i <
+// `sampled`; the grid's other rows are empty. 0: `rows` is the whole grid.
+
 // L: the last row whose lineup or text is filled, never below n; when no row is
 // filled, the previous run's L (0 before the first run) stands in.
-std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous);
+std::size_t last_spec_row(const std::vector<SpecRow>& rows, std::size_t previous,
+                          std::size_t sampled = 0);
 
 // The grid as sampling the first record of a source leaves it: one row per field
 // whose lineup is the field number, two spaces and the field's text, then the
@@ -43,6 +50,11 @@ std::string sampled_lineup(std::size_t k, std::string_view name);
 // characters (of UTF-8 text when `utf8`, never cutting a sequence).
 std::string lineup_list_entry(std::size_t k, std::string_view name, bool utf8 = false);
 
+// Makes room in `fields` for every field of a long line before it is split, so
+// that the list is not doubled (and copied) as it grows: a record of millions of
+// short fields would otherwise hold two lists at once. Short lines are left alone.
+void reserve_fields(std::string_view line, std::vector<Field>& fields);
+
 // The first record of a source, as sampling reads it: the texts of its fields
 // (a quoted field may continue over lines).
 enum class Sample {
@@ -54,6 +66,9 @@ enum class Sample {
 // The source's text is decided by its start and the choice, and given in `text`.
 Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
                            std::string& error, TextChoice choice = {}, TextFormat* text = nullptr);
+// The same, for a caller that needs only the number of fields.
+Sample count_first_record_fields(const std::string& source, std::size_t& count, std::string& error,
+                                 TextChoice choice = {});
 
 // The fields of one source record. Entries past the last field read as empty and
 // quoted, so a missing field never counts as an unquoted one.

@@ -9,8 +9,10 @@
 
 namespace tabrino {
 
-SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
-                            SpecFileBeyond* beyond) {
+namespace {
+// Fills rows from the start; with `grow`, rows are added up to grid_rows.
+SpecFileRead read_rows(const std::string& path, std::vector<SpecRow>& rows, std::size_t grid_rows,
+                       bool grow, SpecFileBeyond* beyond) {
     std::string error;
     auto file = open_for_reading(path, error);
     if (!file)
@@ -21,6 +23,8 @@ SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
     std::string_view line;
     std::size_t k = 0;
     while (lines.next_line(line)) {
+        if (grow && k == rows.size() && k < grid_rows)
+            rows.emplace_back();
         if (k == rows.size()) {
             // Counted to the end, so the window can say what the grid could not hold.
             if (beyond != nullptr) {
@@ -41,6 +45,18 @@ SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
         ++k;
     }
     return lines.error().empty() ? SpecFileRead::Filled : SpecFileRead::Unreadable;
+}
+} // namespace
+
+SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
+                            SpecFileBeyond* beyond) {
+    return read_rows(path, rows, rows.size(), false, beyond);
+}
+
+SpecFileRead read_spec_lines(const std::string& path, std::vector<SpecRow>& rows,
+                             std::size_t grid_rows, SpecFileBeyond* beyond) {
+    rows.clear();
+    return read_rows(path, rows, grid_rows, true, beyond);
 }
 
 std::string spec_lines_beyond_message(const std::string& path, std::size_t rows,

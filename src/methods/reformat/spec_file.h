@@ -27,6 +27,10 @@ struct SpecFileBeyond {
 // and no carriage return was written with LF line ends and is read by them.
 SpecFileRead read_spec_file(const std::string& path, std::vector<SpecRow>& rows,
                             SpecFileBeyond* beyond = nullptr);
+// The same into a grid of `grid_rows` rows kept short (see last_spec_row): rows
+// gets one row per line read, up to grid_rows; what it held before is dropped.
+SpecFileRead read_spec_lines(const std::string& path, std::vector<SpecRow>& rows,
+                             std::size_t grid_rows, SpecFileBeyond* beyond = nullptr);
 
 // Says that a spec file held more filled lines than the grid has rows, and that
 // they were not used.

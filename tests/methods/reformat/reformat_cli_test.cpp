@@ -80,5 +80,71 @@ TEST(ReformatCli, RefusalsAndFailures) {
     EXPECT_EQ(read_file(src), "1,2\r\nx,y\r\n");
 }
 
+#ifndef TABRINO_PEAK_RSS_PATH
+#error "TABRINO_PEAK_RSS_PATH must name the peak_rss helper"
+#endif
+
+// Runs the peak_rss helper with the arguments, its output and input put aside;
+// returns its exit status.
+int run_measured(std::vector<std::string> args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+#if defined(__SANITIZE_ADDRESS__)
+        // Freed memory held back to catch late uses would count as the run's own.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string unheld = std::string(options != nullptr ? options : "") + ":quarantine_size_mb=0";
+        ::setenv("ASAN_OPTIONS", unheld.c_str(), 1);
+#endif
+        std::string exe = TABRINO_PEAK_RSS_PATH;
+        std::vector<char*> argv{exe.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A long record costs a few times its size, not a structure per field and a copy
+// per step: one field of 4 MB, then 4 MB of short fields, each measured against a
+// run on a short record. Sampling gives a row per field, past the rows the spec
+// file fills.
+TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
+    TempDir dir;
+    const std::string spec = dir.write("s.asc", "2  b\t\tAll Trim\r\n1  a\t\t\r\n3  c\t\tUpper Case\r\n");
+    constexpr std::size_t kRecord = 4 * 1024 * 1024;
+    const std::string short_source = dir.write("short.csv", "\"a\",\" b \",c\r\n");
+    const std::string one_field =
+        dir.write("one.csv", "\"" + std::string(kRecord, 'x') + "\", short ,abc\r\nq,r,s\r\n");
+    std::string fields;
+    for (int i = 0; fields.size() < kRecord; ++i)
+        fields += i % 2 == 0 ? "\"" + std::string(150, static_cast<char>('a' + i % 26)) + "\","
+                             : std::to_string(i) + "0000000,";
+    const std::string many_fields = dir.write("many.csv", fields + "end\r\n");
+
+    auto peak_kib = [&](const std::string& source) {
+        const std::string peak = source + ".peak";
+        EXPECT_EQ(run_measured({peak, TABRINO_CLI_PATH, "reformat", "--quiet", "--spec", spec,
+                                "--output", source + ".out", source}),
+                  0);
+        return std::stol("0" + read_file(peak));
+    };
+    const long base = peak_kib(short_source);
+    for (const std::string& source : {one_field, many_fields}) {
+        const long grown = peak_kib(source) - base;
+        EXPECT_LE(grown, static_cast<long>(3 * kRecord / 1024)) << source;
+    }
+    // The long record went out whole, and the record after it as ever.
+    EXPECT_EQ(read_file(one_field + ".out"),
+              "\"short\",\"" + std::string(kRecord, 'x') + "\",\"ABC\"\r\n\"r\",\"q\",\"S\"\r\n");
+}
+
 } // namespace
 } // namespace tabrino

@@ -296,5 +296,43 @@ TEST_F(ReformatRunTest, EmptySourceWritesNothingAndStillEnds) {
     EXPECT_EQ(host.texts(), std::vector<std::string>{end_message()});
 }
 
+// The command line keeps only the rows its spec file fills and the number of
+// sampled fields: every record comes out as from the whole grid, failures too.
+TEST(RecordBuilderShortGrid, BuildsWhatTheWholeGridBuilds) {
+    const FormatLocale locale = FormatLocale::plain();
+    const std::vector<std::string> first = {"Id", "Name", "City", "Zip"};
+    struct Case {
+        const char* name;
+        std::vector<SpecRow> spec; // the spec file's lines
+    };
+    const Case specs[] = {
+        {"no lines", {}},
+        {"reordered, formatted, merged", {{"3  City", "", "Upper Case"}, {"", "[2] of [3]", ""}, {"1  Id", "", "Numeric"}}},
+        {"an empty line over a sampled row", {{"2  Name", "", ""}, {"", "", ""}}},
+        {"past the sampled rows", {{}, {}, {}, {}, {}, {"4  Zip", "", "MASK=[1]-[2]"}, {"", "x", ""}}},
+        {"a row naming no field", {{"Zip", "", ""}}},
+    };
+    const char* records[] = {"1,\"Ann\",\"Oslo\",0150", "x,,\"Rome\"", "7", "\"8\",\"Bo\",\"Ny\",123,9,9",
+                             "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25"};
+    for (const Case& c : specs) {
+        std::vector<SpecRow> whole = sampled_rows(first);
+        std::copy(c.spec.begin(), c.spec.end(), whole.begin());
+        const std::size_t last = last_spec_row(whole, 0);
+        ASSERT_EQ(last_spec_row(c.spec, 0, first.size()), last) << c.name;
+        RecordBuilder from_whole(whole, last, locale);
+        RecordBuilder from_short(c.spec, last, locale, false, first.size());
+        for (const char* text : records) {
+            SourceRecord record;
+            ASSERT_EQ(split_line(text, record.fields), SplitResult::Ok);
+            TextBuffer a, b;
+            std::string message_a, message_b;
+            EXPECT_EQ(from_whole.build(record, a, message_a), from_short.build(record, b, message_b))
+                << c.name << ": " << text;
+            EXPECT_EQ(a.view(), b.view()) << c.name << ": " << text;
+            EXPECT_EQ(message_a, message_b) << c.name << ": " << text;
+        }
+    }
+}
+
 } // namespace
 } // namespace tabrino

@@ -87,6 +87,21 @@ TEST(SpecFile, CountsWhatALongerFileHeldBeyondTheGrid) {
     EXPECT_EQ(beyond.filled_lines, 1u);
 }
 
+TEST(SpecFile, ReadIntoAShortGridAddsARowPerLineUpToTheGridsRows) {
+    TempDir dir;
+    std::string path = dir.path("s.asc");
+    write_path(path, "1  Code\r\na\tb\tc\r\n\t\t\r\n\tmore\t\r\n");
+    std::vector<SpecRow> rows(9, SpecRow{"old", "", ""});
+    EXPECT_EQ(read_spec_lines(path, rows, 20), SpecFileRead::Filled);
+    EXPECT_EQ(rows, (std::vector<SpecRow>{{"1  Code", "", ""}, {"a", "b", "c"}, {}, {"", "more", ""}}));
+
+    SpecFileBeyond beyond;
+    EXPECT_EQ(read_spec_lines(path, rows, 2, &beyond), SpecFileRead::TooLong);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(beyond.lines, 2u);
+    EXPECT_EQ(beyond.filled_lines, 1u);
+}
+
 TEST(SpecFile, WriteReportsAFailure) {
     TempDir dir;
     std::string message = write_spec_file(dir.path("no/such/folder/x.asc"), {SpecRow{}});
@@ -161,6 +176,23 @@ TEST(SpecModel, LastRowAndCapacity) {
     rows[9].text = "x";
     EXPECT_EQ(last_spec_row(rows, 12), 10u);
     EXPECT_EQ(last_spec_row(std::vector<SpecRow>(1), 0), 0u);
+}
+
+// A short grid: `rows` and then the sampled rows it leaves out.
+TEST(SpecModel, LastRowOfAShortGrid) {
+    const std::vector<SpecRow> none;
+    EXPECT_EQ(last_spec_row(none, 0, 5), 5u);  // the sampled rows left out are filled
+    EXPECT_EQ(last_spec_row(none, 9, 5), 5u);
+    EXPECT_EQ(last_spec_row(none, 9, 0), 9u);  // nothing filled: the previous run's L
+    const std::vector<SpecRow> two = {{"1  A", "", ""}, {}};
+    EXPECT_EQ(last_spec_row(two, 0, 5), 5u);
+    EXPECT_EQ(last_spec_row(two, 0, 1), 1u);
+    std::vector<SpecRow> past(8);
+    past[6].text = "x";
+    EXPECT_EQ(last_spec_row(past, 0, 3), 7u);
+    past[6].text.clear();
+    EXPECT_EQ(last_spec_row(past, 4, 3), 4u);  // every sampled row overwritten by an empty one
+    EXPECT_EQ(last_spec_row(past, 0, 3), 3u);  // never below n
 }
 
 } // namespace
