@@ -97,8 +97,16 @@ bool LineReader::fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buf_.size())
-        buf_.resize(buf_.size() * 2);
+    if (end_ == buf_.size()) {
+        // Doubling, but not far past the limit: one byte more than it shows a
+        // line longer than the limit without holding twice as much.
+        // (reserve first: a resize alone may double the capacity whatever the size.)
+        const std::size_t size = buf_.size();
+        const std::size_t limit = max_line_bytes();
+        const std::size_t grown = size * 2 >= limit ? std::max(size + 1, limit + 1) : size * 2;
+        buf_.reserve(grown);
+        buf_.resize(grown);
+    }
     if (utf16_)
         return fill_utf16();
     std::size_t got = 0;
