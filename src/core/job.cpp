@@ -117,11 +117,19 @@ bool JobContext::long_record_ends(Step& step) {
         step = fail(record_too_long(source.line_number()));
         return true;
     }
-    if (yield_and_poll()) {
+    host.yield();
+    // Asked at most once inside one record: after a No the record goes on to its
+    // end, where the usual poll asks again.
+    const std::uint64_t record_start = destination.position() - destination.record_size();
+    if (declined_inside_ == record_start)
+        return false;
+    if (stop_confirmed()) {
         destination.drop_held();
         step = Step::Abort;
         return true;
     }
+    if (host.stop_state() != StopState::None)
+        declined_inside_ = record_start;
     return false;
 }
 

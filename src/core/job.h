@@ -168,12 +168,17 @@ public:
         host.yield();
         return stop_confirmed();
     }
-    // For a method in the middle of a long record (every so many pieces): true,
-    // with the step to return, when the record grew past the limit (a failure)
-    // or the user confirmed a stop. Either way nothing of the record is written.
+    // For a method in the middle of a long record (every so many pieces): yields;
+    // true, with the step to return, when the record grew past the limit (a
+    // failure) or the user confirmed a stop, asked at most once per record.
+    // Either way nothing of the record is written.
     bool long_record_ends(Step& step);
 
     std::string last_failure;
+
+private:
+    // Where the record starts in which the user declined a stop inside it.
+    std::optional<std::uint64_t> declined_inside_;
 };
 
 inline Step LineMethod::convert(JobContext& ctx) {

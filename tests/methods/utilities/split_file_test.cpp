@@ -172,5 +172,32 @@ TEST_F(Split, StopAfterARecordKeepsWhatWasWritten) {
                                                       "Are you sure you want to abort?"}));
 }
 
+// Inside a long record the stop is asked at most once: Yes there leaves nothing
+// of the record; after No the record is finished and the usual poll asks again.
+TEST_F(Split, StopInsideALongRecordLeavesNoPartOfIt) {
+    const std::string bytes(500000, 'x');
+    const std::string length = "300000"; // copied in pieces, with a poll between them
+    struct Case {
+        std::deque<Button> answers;
+        std::string out;
+        std::size_t asked;
+    };
+    const std::vector<Case> cases = {
+        {{Button::Yes}, "", 1},
+        {{Button::No, Button::Yes}, bytes.substr(0, 300000) + "\r\n", 2},
+        {{Button::Cancel, Button::No, Button::Yes}, bytes.substr(0, 300000) + "\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        host = {};
+        host.on_yield = [](ScriptedHost& h) { h.stop = StopState::Requested; };
+        host.answers = c.answers;
+        std::string out;
+        JobResult r = run(bytes, length, out);
+        EXPECT_EQ(r.outcome, Outcome::Stopped);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(host.asked.size(), c.asked);
+    }
+}
+
 } // namespace
 } // namespace tabrino
