@@ -77,19 +77,10 @@ CliRun run_redirected(const std::vector<std::string>& args, const std::string& i
         ::dup2(::open(in.c_str(), O_RDONLY), 0);
         ::dup2(::open(out.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600), 1);
         ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        std::vector<std::string> copy = args;
-        std::string exe = TABRINO_CLI_PATH;
-        std::vector<char*> argv{exe.data()};
-        for (auto& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
+        testing::exec_cli(args);
     }
     CliRun r;
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status = testing::exit_status_of(pid);
     r.err = read_file(err);
     return r;
 }

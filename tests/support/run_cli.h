@@ -25,6 +25,26 @@ struct CliRun {
     std::string err;
 };
 
+// In a child process: becomes tabrino-cli with the arguments.
+[[noreturn]] inline void exec_cli(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string exe = TABRINO_CLI_PATH;
+    argv.push_back(exe.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// The exit status of a child process, 128 + the signal when one ended it.
+inline int exit_status_of(pid_t pid) {
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
 // Runs tabrino-cli with the arguments, feeding `input` on standard input (no
 // terminal, so questions get their refusing answer unless --yes is given). A
 // `file_size_limit` makes every write past that many bytes of a file fail, as a
@@ -48,20 +68,10 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::string& i
             ::setrlimit(RLIMIT_FSIZE, &limit);
             ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
         }
-        std::vector<char*> argv;
-        std::string exe = TABRINO_CLI_PATH;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
+        exec_cli(args);
     }
     CliRun r;
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status = exit_status_of(pid);
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
@@ -108,24 +118,9 @@ inline pid_t start_cli(const std::vector<std::string>& args, const std::string& 
     if (pid == 0) {
         int fe = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fe, 2);
-        std::vector<char*> argv;
-        std::string exe = TABRINO_CLI_PATH;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
+        exec_cli(args);
     }
     return pid;
-}
-
-// The exit status of a process started by start_cli, 128 + the signal when one ended it.
-inline int exit_status_of(pid_t pid) {
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 } // namespace tabrino::testing
