@@ -220,15 +220,10 @@ void MethodWindow::build(bool utility) {
     progress_->setSizePolicy(keep);
     progress_->hide();
     status->addWidget(progress_);
-    textLabel_ = new QLabel(this);
-    textLabel_->setObjectName(QStringLiteral("Textformat"));
-    QFont small = textLabel_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    textLabel_->setFont(small);
-    textLabel_->setForegroundRole(QPalette::PlaceholderText);
+    textLabel_ = newTextFormatLabel(this);
     textLabel_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     const TextFormat widest{Encoding::Utf16LE, LineEnds::CR, true};
-    textLabel_->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QString::fromStdString(widest.describe())) + 4);
+    textLabel_->setMinimumWidth(QFontMetrics(textLabel_->font()).horizontalAdvance(QString::fromStdString(widest.describe())) + 4);
     status->addWidget(textLabel_);
     row->addLayout(status);
     if (layout_.hasCounter) {

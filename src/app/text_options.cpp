@@ -1,5 +1,7 @@
 #include "app/text_options.h"
 
+#include <QFont>
+#include <QLabel>
 #include <QSettings>
 
 namespace tabrino {
@@ -20,6 +22,16 @@ void setTextChoice(TextChoice choice) {
     QSettings s(QStringLiteral("tabrino"), QStringLiteral("tabrino"));
     s.setValue(QStringLiteral("Text/Encoding"), static_cast<int>(choice.encoding));
     s.setValue(QStringLiteral("Text/LineEnds"), static_cast<int>(choice.line_ends));
+}
+
+QLabel* newTextFormatLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("Textformat"));
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
 }
 
 } // namespace tabrino

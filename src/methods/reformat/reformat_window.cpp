@@ -153,12 +153,7 @@ ReformatWindow::ReformatWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // At the left, in small print, the encoding and line ends of the source.
     auto* progressRow = new QHBoxLayout;
     progressRow->setContentsMargins(6, 3, 6, 3);
-    textLabel_ = new QLabel(this);
-    textLabel_->setObjectName(QStringLiteral("Textformat"));
-    QFont small = textLabel_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    textLabel_->setFont(small);
-    textLabel_->setForegroundRole(QPalette::PlaceholderText);
+    textLabel_ = newTextFormatLabel(this);
     progressRow->addWidget(textLabel_);
     progressRow->addStretch();
     progress_ = new QProgressBar(this);

@@ -8,6 +8,7 @@
 #include "methods/delimited/misc_to_comma.h"
 #include "methods/delimited/tab_to_comma.h"
 #include "methods/delimited/vertical_listing.h"
+#include "support/sample_text.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -22,9 +23,9 @@ using testing::ScriptedHost;
 using testing::TempDir;
 using Outcome = JobResult::Outcome;
 
-const std::string kBom = "\xEF\xBB\xBF";
-const std::string kEuro = "\xE2\x82\xAC";
-const std::string kEmoji = "\xF0\x9F\x98\x80";
+using testing::kBom;
+using testing::kEuro;
+using testing::kEmoji;
 
 // One method: runs a fresh job of it under its window's policy.
 struct Method {

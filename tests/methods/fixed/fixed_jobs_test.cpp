@@ -9,6 +9,7 @@
 #include <random>
 
 #include "methods/fixed/fixed_jobs.h"
+#include "methods/fixed/fixed_test_cases.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -22,23 +23,8 @@ using testing::ScriptedHost;
 using testing::TempDir;
 using Outcome = JobResult::Outcome;
 
-FieldTable table_of(SpecLayout layout, const std::vector<std::string>& lines) {
-    FieldTable t;
-    std::size_t n = 0;
-    for (const auto& l : lines) {
-        ++n;
-        if (!l.empty()) {
-            EXPECT_EQ(parse_spec_line(l, n, layout, t), "") << l;
-        }
-    }
-    return t;
-}
-
-struct LineCase {
-    std::vector<std::string> spec;
-    std::string line;
-    std::string record; // without its CR LF
-};
+using testing::LineCase;
+using testing::table_of;
 
 TEST(FixedToComma, CutsTrimsAndQuotesByKind) {
     const std::vector<LineCase> cases = {

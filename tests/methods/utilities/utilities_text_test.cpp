@@ -7,6 +7,7 @@
 #include "methods/utilities/split_file.h"
 #include "methods/utilities/substitute.h"
 #include "methods/utilities/wrap_text.h"
+#include "support/sample_text.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -21,10 +22,10 @@ using testing::ScriptedHost;
 using testing::TempDir;
 using Outcome = JobResult::Outcome;
 
-const std::string kBom = "\xEF\xBB\xBF";
-const std::string kEnDash = "\xE2\x80\x93"; // as the windows hand it over: UTF-8
-const std::string kEuro = "\xE2\x82\xAC";
-const std::string kEmoji = "\xF0\x9F\x98\x80";
+using testing::kBom;
+using testing::kEnDash;
+using testing::kEuro;
+using testing::kEmoji;
 
 struct Ran {
     JobResult result;
