@@ -10,6 +10,13 @@ namespace {
 
 using namespace tabrino;
 
+// Splits one comma-delimited line that outlives the record.
+void split_record(std::string_view line, SourceRecord& rec) {
+    LineReader none = LineReader::from_text({});
+    FieldSplitter splitter;
+    splitter.split(line, none, rec.fields);
+}
+
 // The out buffer is reused, as the run reuses its record buffer: in steady state
 // formatting allocates nothing.
 void BM_PictureNumber(benchmark::State& state) {
@@ -51,9 +58,7 @@ void BM_RowValue(benchmark::State& state) {
     const SpecRow& row = rows[state.range(0)];
     RowRule rule(row, 0, 9, locale);
     SourceRecord rec;
-    for (std::string_view v : {"42", " Anna  Maria ", "Smith", "12 Main Street", "02139", "2/7/1997",
-                               "1234.5", "VIP"})
-        rec.fields.push_back({v, false});
+    split_record("42, Anna  Maria ,Smith,12 Main Street,02139,2/7/1997,1234.5,VIP", rec);
     TextBuffer out;
     std::string message;
     for (auto _ : state) {
@@ -102,9 +107,7 @@ void BM_BuildRecord(benchmark::State& state) {
     };
     RecordBuilder builder(rows, last_spec_row(rows, 0), locale);
     SourceRecord rec;
-    for (std::string_view v : {"42", " Anna  Maria ", "Smith", "12 Main Street", "02139", "2/7/1997",
-                               "1234.5", "VIP", "x", "17", "q", ""})
-        rec.fields.push_back({v, v == "VIP" || v == "q"});
+    split_record("42, Anna  Maria ,Smith,12 Main Street,02139,2/7/1997,1234.5,\"VIP\",x,17,\"q\",,", rec);
     TextBuffer out;
     std::string message;
     for (auto _ : state) {

@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(again == message);
         }
         for (std::size_t r = 0; r < formats.size(); ++r)
-            for (const Field &f : record.fields)
-                check_format(formats[r], utf8, valid_format[r], f.text);
+            for (std::size_t f = 0; f < record.fields.size(); ++f)
+                check_format(formats[r], utf8, valid_format[r], record.value(f));
     }
     return 0;
 }

@@ -51,22 +51,72 @@ std::size_t find_quote_comma(const char* d, std::size_t from, std::size_t n) {
 
 } // namespace
 
-SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
-                                 std::vector<Field>& fields, const SplitOptions& options) {
-    fields.clear();
-    // Fields are views into the line until a quoted field continues over lines;
-    // from then on they are kept as offsets, as the record moves into joined_.
-    std::vector<Span>& spans = spans_;
-    std::string_view text = line;
+// Fields as views: into the line until a quoted field continues over lines; from
+// then on as offsets, as the record moves into the splitter's joined_.
+struct FieldViews {
+    std::vector<Field>& fields;
+    std::vector<FieldSplitter::Span>& spans;
     bool owned = false;
-    std::size_t pos = 0;          // start of the rest
-    std::size_t search_from = 0;  // where the quote-comma search may resume
-    auto found = [&](std::size_t begin, std::size_t size, bool quoted) {
+
+    void begin() { fields.clear(); }
+    void found(std::string_view text, std::size_t begin, std::size_t size, bool quoted, std::size_t) {
         if (owned)
             spans.push_back({begin, size, quoted});
         else
             fields.push_back({std::string_view(text.data() + begin, size), quoted});
-    };
+    }
+    void moving(std::string_view text) {
+        spans.clear();
+        for (const Field& f : fields)
+            spans.push_back({static_cast<std::size_t>(f.text.data() - text.data()), f.text.size(), f.quoted});
+        fields.clear();
+        owned = true;
+    }
+    void done(std::string_view text) {
+        if (!owned)
+            return;
+        fields.reserve(spans.size());
+        for (const FieldSplitter::Span& s : spans)
+            fields.push_back({text.substr(s.begin, s.size), s.quoted});
+    }
+};
+
+namespace {
+// Offsets survive the move into joined_, so the index needs nothing more.
+struct IndexSink {
+    FieldIndex& index;
+
+    void begin() { index.clear(); }
+    void found(std::string_view, std::size_t, std::size_t, bool quoted, std::size_t raw_end) {
+        index.add(raw_end, quoted);
+    }
+    void moving(std::string_view) {}
+    void done(std::string_view text) { index.set_record(text); }
+};
+} // namespace
+
+static_assert(kMaxLineBytes < FieldIndex::kLongestRecord);
+
+SplitResult FieldSplitter::split(std::string_view line, LineReader& source, std::vector<Field>& fields,
+                                 const SplitOptions& options) {
+    FieldViews sink{fields, spans_};
+    return split_into(line, source, sink, options);
+}
+
+SplitResult FieldSplitter::split(std::string_view line, LineReader& source, FieldIndex& fields,
+                                 const SplitOptions& options) {
+    IndexSink sink{fields};
+    return split_into(line, source, sink, options);
+}
+
+template <typename Sink>
+SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source, Sink& sink,
+                                      const SplitOptions& options) {
+    sink.begin();
+    std::string_view text = line;
+    bool owned = false;
+    std::size_t pos = 0;          // start of the rest
+    std::size_t search_from = 0;  // where the quote-comma search may resume
 
     while (pos < text.size()) {
         if (options.blank_rest_ends && only_blanks(text.substr(pos)))
@@ -80,21 +130,17 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
             std::size_t from = search_from > body ? search_from : body;
             std::size_t pair = find_quote_comma(d, from, n);
             if (pair != std::string_view::npos) {
-                found(body, pair - body, true);
+                sink.found(text, body, pair - body, true, pair + 1);
                 pos = pair + 2;
                 search_from = 0;
             } else if (n > body && d[n - 1] == '"') {
-                found(body, n - 1 - body, true);
+                sink.found(text, body, n - 1 - body, true, n);
                 pos = n;
                 search_from = 0;
             } else {
                 // Field continuation: join the next line and search again.
                 if (!owned) {
-                    spans.clear();
-                    for (const Field& f : fields)
-                        spans.push_back({static_cast<std::size_t>(f.text.data() - d), f.text.size(),
-                                         f.quoted});
-                    fields.clear();
+                    sink.moving(text);
                     joined_.assign(text);
                     owned = true;
                 }
@@ -106,26 +152,27 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
                     record_ = joined_;
                     return SplitResult::OpenQuotedField;
                 }
+                // A quote that is never closed would join the rest of the source;
+                // the record is measured before it grows past the limit.
+                if (joined_.size() + line_end.size() + next.size() > max_line_bytes()) {
+                    source.end_record_too_long();
+                    record_ = joined_;
+                    return SplitResult::OpenQuotedField;
+                }
                 // The joined line end cannot form a quote-comma pair with what precedes
                 // it, so the search resumes at the old end (keeps long fields linear).
                 search_from = joined_.size() > 0 ? joined_.size() - 1 : 0;
                 joined_.append(line_end);
                 joined_.append(next);
                 text = joined_;
-                // A quote that is never closed would join the rest of the source.
-                if (joined_.size() > max_line_bytes()) {
-                    source.end_record_too_long();
-                    record_ = joined_;
-                    return SplitResult::OpenQuotedField;
-                }
             }
         } else {
             std::size_t comma = find_byte(d, pos, n, ',');
             if (comma != std::string_view::npos) {
-                found(pos, comma - pos, false);
+                sink.found(text, pos, comma - pos, false, comma);
                 pos = comma + 1;
             } else {
-                found(pos, n - pos, false);
+                sink.found(text, pos, n - pos, false, n);
                 pos = n;
             }
         }
@@ -134,11 +181,7 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source,
     }
 
     record_ = text;
-    if (owned) {
-        fields.reserve(spans.size());
-        for (const Span& s : spans)
-            fields.push_back({text.substr(s.begin, s.size), s.quoted});
-    }
+    sink.done(record_);
     return SplitResult::Ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,43 @@ namespace tabrino {
 struct Field {
     std::string_view text;
     bool quoted = false;
+};
+
+// The fields of one record in four bytes each, for a caller that keeps records of
+// millions of short fields: a view and a flag per field would cost several times
+// the record. Each entry is where the field's raw text ends in the record (at the
+// comma after it, or at the record's end) and whether it was quoted; the next
+// field's raw text begins one byte later, and a quoted field's text lies inside
+// its two quotes.
+class FieldIndex {
+public:
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view record() const { return record_; }
+
+    std::string_view text(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : (ends_[i - 1] >> 1) + 1;
+        const std::size_t end = ends_[i] >> 1;
+        return (ends_[i] & 1) != 0 ? record_.substr(begin + 1, end - begin - 2)
+                                   : record_.substr(begin, end - begin);
+    }
+    bool quoted(std::size_t i) const { return (ends_[i] & 1) != 0; }
+
+    void reserve(std::size_t n) { ends_.reserve(n); }
+    // Starts a record; its fields are added in order.
+    void clear() { ends_.clear(); }
+    void set_record(std::string_view record) { record_ = record; }
+    // A field whose raw text ends at `end` (a quoted one's raw text includes its quotes).
+    void add(std::size_t end, bool quoted) {
+        ends_.push_back(static_cast<std::uint32_t>(end << 1 | (quoted ? 1U : 0U)));
+    }
+
+    // Records are at most max_line_bytes() long, so an end fits in 31 bits.
+    static constexpr std::size_t kLongestRecord = std::size_t{1} << 31;
+
+private:
+    std::string_view record_;
+    std::vector<std::uint32_t> ends_;
 };
 
 // Hooks for a caller that polls and yields while a record is split (one pass of
@@ -56,11 +94,18 @@ class FieldSplitter {
 public:
     SplitResult split(std::string_view line, LineReader& source, std::vector<Field>& fields,
                       const SplitOptions& options = {});
+    // The same fields as an index into record(); valid as long as record() is.
+    SplitResult split(std::string_view line, LineReader& source, FieldIndex& fields,
+                      const SplitOptions& options = {});
 
     // The whole text of the last record, continued lines joined by CR LF.
     std::string_view record() const { return record_; }
 
 private:
+    template <typename Sink>
+    SplitResult split_into(std::string_view line, LineReader& source, Sink& sink,
+                           const SplitOptions& options);
+
     // Fields are kept as offsets while the record may still move into joined_.
     struct Span {
         std::size_t begin;
@@ -68,6 +113,7 @@ private:
         bool quoted;
     };
     std::vector<Span> spans_;
+    friend struct FieldViews;
     std::string joined_;
     std::string_view record_;
 };

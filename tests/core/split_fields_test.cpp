@@ -15,6 +15,27 @@ std::vector<std::string> show(const std::vector<Field>& fields) {
     return out;
 }
 
+std::vector<std::string> show(const FieldIndex& fields) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.push_back((fields.quoted(i) ? "*" : "") + std::string(fields.text(i)));
+    return out;
+}
+
+// The compact index of the same source gives the same fields.
+std::vector<std::string> show_index(const std::string& source, const SplitOptions& options = {}) {
+    LineReader reader = LineReader::from_text(source);
+    std::string_view line;
+    if (!reader.next_line(line))
+        line = {};
+    FieldSplitter splitter;
+    FieldIndex index;
+    if (splitter.split(line, reader, index, options) != SplitResult::Ok)
+        return {"open"};
+    EXPECT_EQ(index.record(), splitter.record());
+    return show(index);
+}
+
 struct SplitCase {
     std::string source; // the whole source; the first line is split
     std::vector<std::string> fields;
@@ -52,6 +73,7 @@ TEST(SplitFields, FollowsTheSplittingRule) {
             line = {};
         ASSERT_EQ(splitter.split(line, source, fields), SplitResult::Ok) << c.source;
         EXPECT_EQ(show(fields), c.fields) << c.source;
+        EXPECT_EQ(show_index(c.source), c.fields) << c.source;
         std::string rest;
         std::string_view more;
         while (source.next_line(more))
@@ -165,6 +187,9 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
         options.blank_rest_ends = blank_rest_ends;
         options.hook = &hook;
         SplitResult r = splitter.split(line, reader, fields, options);
+        SplitOptions plain_options;
+        plain_options.blank_rest_ends = blank_rest_ends;
+        EXPECT_EQ(show_index(source, plain_options), expected) << source;
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
             continue;

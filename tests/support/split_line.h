@@ -9,7 +9,8 @@ namespace tabrino::testing {
 
 // Splits one line that has no source behind it; a field left open fails. The
 // fields are views into `line`.
-inline SplitResult split_line(std::string_view line, std::vector<Field>& fields) {
+template <typename Fields>
+SplitResult split_line(std::string_view line, Fields& fields) {
     LineReader none = LineReader::from_text({});
     FieldSplitter splitter;
     return splitter.split(line, none, fields);

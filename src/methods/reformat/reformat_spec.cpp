@@ -62,14 +62,6 @@ std::vector<SpecRow> sampled_rows(const std::vector<std::string>& first_record) 
     return rows_for(first_record, [](const std::string& f) { return std::string_view(f); });
 }
 
-void reserve_fields(std::string_view line, std::vector<Field>& fields) {
-    constexpr std::size_t kLongLine = 64 * 1024;
-    // Every field but the last ends at a comma: a bound, as commas in quoted
-    // fields count too.
-    if (line.size() >= kLongLine)
-        fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
-}
-
 namespace {
 // Splits the source's first record and hands its fields to `take`.
 template <typename Take>
@@ -92,7 +84,7 @@ Sample sample_with(const std::string& source, std::string& error, TextChoice cho
         return Sample::Unread;
     }
     FieldSplitter splitter;
-    std::vector<Field> split;
+    FieldIndex split;
     reserve_fields(line, split);
     if (splitter.split(line, reader, split) != SplitResult::Ok) {
         error = reader.error().empty() ? std::string(text::kOpenQuotedField) : reader.error();
@@ -105,17 +97,18 @@ Sample sample_with(const std::string& source, std::string& error, TextChoice cho
 
 Sample sample_first_record(const std::string& source, std::vector<std::string>& fields,
                            std::string& error, TextChoice choice, TextFormat* text) {
-    return sample_with(source, error, choice, text, [&](const std::vector<Field>& split) {
+    return sample_with(source, error, choice, text, [&](const FieldIndex& split) {
         fields.clear();
-        for (const Field& f : split)
-            fields.emplace_back(f.text);
+        fields.reserve(split.size());
+        for (std::size_t i = 0; i < split.size(); ++i)
+            fields.emplace_back(split.text(i));
     });
 }
 
 Sample count_first_record_fields(const std::string& source, std::size_t& count, std::string& error,
                                  TextChoice choice) {
     return sample_with(source, error, choice, nullptr,
-                       [&](const std::vector<Field>& split) { count = split.size(); });
+                       [&](const FieldIndex& split) { count = split.size(); });
 }
 
 std::vector<std::string> format_catalogue(const std::vector<std::string>& folders) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -53,7 +54,14 @@ std::string lineup_list_entry(std::size_t k, std::string_view name, bool utf8 = 
 // Makes room in `fields` for every field of a long line before it is split, so
 // that the list is not doubled (and copied) as it grows: a record of millions of
 // short fields would otherwise hold two lists at once. Short lines are left alone.
-void reserve_fields(std::string_view line, std::vector<Field>& fields);
+template <typename Fields>
+void reserve_fields(std::string_view line, Fields& fields) {
+    constexpr std::size_t kLongLine = 64 * 1024;
+    // Every field but the last ends at a comma: a bound, as commas in quoted
+    // fields count too.
+    if (line.size() >= kLongLine)
+        fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
+}
 
 // The first record of a source, as sampling reads it: the texts of its fields
 // (a quoted field may continue over lines).
@@ -73,10 +81,10 @@ Sample count_first_record_fields(const std::string& source, std::size_t& count, 
 // The fields of one source record. Entries past the last field read as empty and
 // quoted, so a missing field never counts as an unquoted one.
 struct SourceRecord {
-    std::vector<Field> fields;
+    FieldIndex fields;
 
-    std::string_view value(std::size_t i) const { return i < fields.size() ? fields[i].text : std::string_view{}; }
-    bool unquoted(std::size_t i) const { return i < fields.size() && !fields[i].quoted; }
+    std::string_view value(std::size_t i) const { return i < fields.size() ? fields.text(i) : std::string_view{}; }
+    bool unquoted(std::size_t i) const { return i < fields.size() && !fields.quoted(i); }
 };
 
 // The built-in format names, in the order the format list shows them.

@@ -113,8 +113,8 @@ int run_measured(std::vector<std::string> args) {
 }
 
 // A long record costs a few times its size, not a structure per field and a copy
-// per step: one field of 4 MB, then 4 MB of short fields, each measured against a
-// run on a short record. Sampling gives a row per field, past the rows the spec
+// per step: one field of 4 MB, then 4 MB of mixed fields, then 4 MB of eight-digit
+// fields, each measured against a run on a short record. Sampling gives a row per field, past the rows the spec
 // file fills.
 TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
     TempDir dir;
@@ -128,6 +128,10 @@ TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
         fields += i % 2 == 0 ? "\"" + std::string(150, static_cast<char>('a' + i % 26)) + "\","
                              : std::to_string(i) + "0000000,";
     const std::string many_fields = dir.write("many.csv", fields + "end\r\n");
+    std::string numbers;
+    for (int i = 10000000; numbers.size() < kRecord; ++i)
+        numbers += std::to_string(i) + ",";
+    const std::string short_fields = dir.write("numbers.csv", numbers + "end\r\n");
 
     auto peak_kib = [&](const std::string& source) {
         const std::string peak = source + ".peak";
@@ -137,7 +141,7 @@ TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
         return std::stol("0" + read_file(peak));
     };
     const long base = peak_kib(short_source);
-    for (const std::string& source : {one_field, many_fields}) {
+    for (const std::string& source : {one_field, many_fields, short_fields}) {
         const long grown = peak_kib(source) - base;
         EXPECT_LE(grown, static_cast<long>(3 * kRecord / 1024)) << source;
     }

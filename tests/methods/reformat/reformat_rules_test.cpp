@@ -36,12 +36,22 @@ Quoting decide_quoting(const FormatRule& format, bool entry_unquoted, const Dest
     return tabrino::decide_quoting(format, entry_unquoted, v.text, v.number);
 }
 
-SourceRecord record(std::initializer_list<std::string_view> values) {
-    SourceRecord r;
-    for (std::string_view v : values)
-        r.fields.push_back({v, false});
-    return r;
-}
+// A record of unquoted values, whatever they hold (commas and quotes included).
+struct OwnedRecord : SourceRecord {
+    explicit OwnedRecord(std::initializer_list<std::string_view> values) {
+        for (std::string_view v : values) {
+            if (!fields.empty())
+                text.push_back(',');
+            text.append(v);
+            fields.add(text.size(), false);
+        }
+        fields.set_record(text);
+    }
+    OwnedRecord(const OwnedRecord&) = delete;
+    OwnedRecord& operator=(const OwnedRecord&) = delete;
+
+    std::string text;
+};
 
 struct FormatCase {
     const char* format;
@@ -181,7 +191,7 @@ struct RowCase {
 };
 
 TEST(ReformatRows, SourceIndexTextAndMerge) {
-    SourceRecord rec = record({"Smith", "Anne", "42"});
+    OwnedRecord rec({"Smith", "Anne", "42"});
     const RowCase cases[] = {
         {{"", "", "Upper Case"}, 1, "ANNE"},     // only a format: the field at its own position
         {{"3  Age", "", ""}, 0, "42"},
@@ -208,7 +218,7 @@ TEST(ReformatRows, SourceIndexTextAndMerge) {
 }
 
 TEST(ReformatRows, RunEndingErrors) {
-    SourceRecord rec = record({"a", "b"});
+    OwnedRecord rec({"a", "b"});
     struct Bad {
         SpecRow row;
         const char* says;
@@ -292,7 +302,7 @@ TEST(ReformatRows, FuzzNeverFails) {
         if (pick(4) == 0)
             row.format = "MASK=" + random_text(10);
         std::string a = random_text(10), b = random_text(10);
-        SourceRecord rec = record({a, b});
+        OwnedRecord rec({a, b});
         RowRule rule(row, pick(3), 3, kPlain);
         DestinationValue v;
         std::string message;
