@@ -1,5 +1,6 @@
 #include "core/job.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include "core/case_table.h"
@@ -317,18 +318,13 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
     const bool frame_progress = policy.frame_progress;
-    // Records counted, and the part of them known to be in the file: everything
-    // before a record whose writing flushed the buffer successfully.
-    std::uint64_t in_file = 0;
-    std::uint64_t flushed = writer.written();
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);
         // The record reaches the file whole or not at all: one that the source
         // cut short (a stop while a read waited, a line past the limit) is dropped.
-        const std::uint64_t before = count;
         const bool had_failure = !ctx.last_failure.empty();
-        writer.hold();
+        writer.hold_record(count);
         Step step = method.convert(ctx);
         if (reader.cut_short()) {
             writer.drop_held();
@@ -340,11 +336,6 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             }
         } else {
             writer.release_hold();
-        }
-        if (writer.written() != flushed) {
-            flushed = writer.written();
-            if (writer.failures() == writer_failures)
-                in_file = before;
         }
         // A failed write ends every run: nothing after it could reach the file
         // in its place.
@@ -407,9 +398,10 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         ctx.last_failure = writer.last_error();
         if (writer.gave_up())
             result.outcome = Outcome::Stopped;
-    } else if (writer.failures() == 0) {
-        in_file = count;
     }
+    // The records known to be in the file: all of them, or after a failed write
+    // those before the buffer it was writing.
+    const std::uint64_t in_file = writer.failures() == 0 ? count : std::min(count, writer.records_written());
     set_busy(false);
 
     // The count is of records known to be in the file: when a write fails, the

@@ -4,14 +4,77 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/interrupt.h"
+#include "core/io_thread.h"
 
 namespace tabrino {
 
+// The next buffer's worth of a regular file, read on a second thread into a
+// buffer that then changes places with the reader's: the unread tail of the old
+// one (a line begun) is copied in front of the new bytes, where room is kept.
+struct LineReader::Ahead {
+    static constexpr std::size_t kFrontRoom = 64 * 1024;
+
+    Ahead(int file, std::size_t chunk) : fd(file), size(kFrontRoom + chunk), thread([this] { read_job(); }) {}
+    ~Ahead() { thread.wait(); }
+
+    void read_job() {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data() + kFrontRoom, buffer.size() - kFrontRoom);
+            if (n >= 0) {
+                got = static_cast<std::size_t>(n);
+                return;
+            }
+            if (errno != EINTR) {
+                error = errno;
+                return;
+            }
+        }
+    }
+    // Reads into `buffer`, which is not touched until the read is waited for.
+    void start() {
+        if (buffer.size() != size) {
+            // The first buffer, or one grown for a long line: made to the usual size.
+            buffer = {};
+            buffer.resize(size);
+        }
+        got = 0;
+        error = 0;
+        pos = end = kFrontRoom;
+        pending = true;
+        thread.start();
+    }
+
+    const int fd;
+    const std::size_t size;
+    std::vector<char, DefaultInitAllocator<char>> buffer;
+    // The outcome of the read: bytes read, or the errno that ended it.
+    std::size_t got = 0;
+    int error = 0;
+    // The read bytes not yet handed over: [pos, end) of buffer.
+    std::size_t pos = kFrontRoom, end = kFrontRoom;
+    bool pending = false;
+    IoThread thread;
+};
+
+LineReader::LineReader() = default;
+LineReader::LineReader(LineReader&&) noexcept = default;
+LineReader& LineReader::operator=(LineReader&&) noexcept = default;
+LineReader::~LineReader() = default;
+
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
-    : file_(std::move(file)), buf_(buffer_size < 16 ? 16 : buffer_size) {}
+    : file_(std::move(file)), buf_(buffer_size < 16 ? 16 : buffer_size) {
+    struct stat st {};
+    regular_ = file_.is_open() && ::fstat(file_.fd(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string LineReader::close() {
+    ahead_.reset();
+    return file_.close();
+}
 
 LineReader LineReader::from_text(std::string_view text) {
     LineReader r;
@@ -88,33 +151,95 @@ bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
     }
 }
 
+void LineReader::grow_if_full() {
+    if (end_ != buf_.size())
+        return;
+    // Doubling, but not far past the limit: one byte more than it shows a line
+    // longer than the limit without holding twice as much.
+    // (reserve first: a resize alone may double the capacity whatever the size.)
+    const std::size_t size = buf_.size();
+    const std::size_t limit = max_line_bytes();
+    const std::size_t grown = size * 2 >= limit ? std::max(size + 1, limit + 1) : size * 2;
+    buf_.reserve(grown);
+    buf_.resize(grown);
+}
+
 bool LineReader::fill() {
     if (eof_)
         return false;
+    if (ahead_ != nullptr)
+        return fill_ahead();
     if (begin_ > 0) {
         // Keep the unread tail at the front so a line always lies in one piece.
         std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buf_.size()) {
-        // Doubling, but not far past the limit: one byte more than it shows a
-        // line longer than the limit without holding twice as much.
-        // (reserve first: a resize alone may double the capacity whatever the size.)
-        const std::size_t size = buf_.size();
-        const std::size_t limit = max_line_bytes();
-        const std::size_t grown = size * 2 >= limit ? std::max(size + 1, limit + 1) : size * 2;
-        buf_.reserve(grown);
-        buf_.resize(grown);
-    }
+    grow_if_full();
     if (utf16_)
         return fill_utf16();
     std::size_t got = 0;
-    if (!read_raw(buf_.data() + end_, buf_.size() - end_, got)) {
+    const std::size_t room = buf_.size() - end_;
+    if (!read_raw(buf_.data() + end_, room, got)) {
         eof_ = true;
         return false;
     }
     end_ += got;
+    // A regular file that filled the room has more to come: from here on the
+    // next buffer is read while this one is converted.
+    if (regular_ && got == room && buf_.size() >= kDefaultBuffer) {
+        ahead_ = std::make_unique<Ahead>(file_.fd(), kDefaultBuffer);
+        ahead_->start();
+    }
+    return true;
+}
+
+bool LineReader::fill_ahead() {
+    Ahead& a = *ahead_;
+    // As for every read: none is taken in after a stop asked for from outside.
+    if (interrupt_requests() > 0) {
+        interrupted_ = true;
+        eof_ = true;
+        return false;
+    }
+    if (a.pending) {
+        a.thread.wait();
+        a.pending = false;
+        if (a.error != 0) {
+            error_ = "Error reading the source file: " + system_error_text(a.error) + ".";
+            eof_ = true;
+            return false;
+        }
+        if (a.got == 0) {
+            eof_ = true;
+            return false;
+        }
+        a.end = Ahead::kFrontRoom + a.got;
+        raw_read_ += a.got;
+    }
+    const std::size_t tail = end_ - begin_;
+    if (a.pos == Ahead::kFrontRoom && tail <= Ahead::kFrontRoom) {
+        std::memcpy(a.buffer.data() + Ahead::kFrontRoom - tail, buf_.data() + begin_, tail);
+        buf_.swap(a.buffer);
+        begin_ = Ahead::kFrontRoom - tail;
+        end_ = a.end;
+        a.start();
+        return true;
+    }
+    // A long line in hand stays in this buffer and the new bytes join it, as
+    // far as it has room (grown as a read would grow it).
+    if (begin_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + begin_, tail);
+        end_ = tail;
+        begin_ = 0;
+    }
+    grow_if_full();
+    const std::size_t n = std::min(a.end - a.pos, buf_.size() - end_);
+    std::memcpy(buf_.data() + end_, a.buffer.data() + a.pos, n);
+    end_ += n;
+    a.pos += n;
+    if (a.pos == a.end)
+        a.start();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     static constexpr std::size_t kSmallFileBuffer = 64 * 1024;
 
     explicit LineReader(FileHandle file, std::size_t buffer_size = kDefaultBuffer);
+    LineReader(LineReader&&) noexcept;
+    LineReader& operator=(LineReader&&) noexcept;
+    ~LineReader();
     // Reads from memory; for tests and for callers that already hold the text.
     static LineReader from_text(std::string_view text);
 
@@ -55,6 +59,16 @@ public:
     // True when no further line (or byte) can be read. Inline for the common
     // case of buffered bytes: the record loop asks once per record.
     bool at_end() {
+        // After a CR line the LF that may follow is taken here; with a byte
+        // beyond it in the buffer the answer needs no read.
+        if (skip_lf_ && end_ - begin_ >= 2) {
+            if (buf_[begin_] == '\n') {
+                ++begin_;
+                ++consumed_;
+            }
+            skip_lf_ = false;
+            return false;
+        }
         if (!skip_lf_ && begin_ < end_)
             return false;
         return at_end_slow();
@@ -108,10 +122,16 @@ public:
     }
     // The number of the last line read, counting from 1.
     std::uint64_t line_number() const { return lines_; }
-    std::string close() { return file_.close(); }
+    std::string close();
 
 private:
-    LineReader() = default;
+    struct Ahead;
+    LineReader();
+    // A regular file read ahead on a second thread: the next buffer's worth is
+    // read while this one is converted, and the buffers change places.
+    bool fill_ahead();
+    // Makes room after end_ when the buffer is full (a line longer than it).
+    void grow_if_full();
     bool next_cr_line(std::string_view& line);
     bool next_lf_line(std::string_view& line);
     bool at_end_slow();
@@ -132,6 +152,9 @@ private:
 
     FileHandle file_;
     std::vector<char, DefaultInitAllocator<char>> buf_;
+    std::unique_ptr<Ahead> ahead_;
+    // A regular file whose reads fill the buffer: worth reading ahead.
+    bool regular_ = false;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;

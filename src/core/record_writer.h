@@ -15,6 +15,11 @@ namespace tabrino {
 // Writes records (text + CR LF) through one large buffer. Every failed write is
 // remembered with its description; the caller reports the last one. Text that
 // could not be written is dropped, as the failed step has no effect.
+//
+// Into a regular file a full buffer is written by a second thread while the
+// next one fills (a write there never waits for long, so a stop is not held up);
+// what reaches the file, in what order, and what a failure leaves are the same
+// as writing in turn. Pipes, terminals and devices are written in turn.
 class RecordWriter {
 public:
     static constexpr std::size_t kDefaultBuffer = 1024 * 1024;
@@ -25,8 +30,8 @@ public:
     explicit RecordWriter(FileHandle file, std::size_t buffer_size = kDefaultBuffer);
     // Collects into memory instead of a file; for tests and for building records.
     static RecordWriter to_memory();
-    RecordWriter(RecordWriter&&) = default;
-    RecordWriter& operator=(RecordWriter&&) = default;
+    RecordWriter(RecordWriter&&) noexcept;
+    RecordWriter& operator=(RecordWriter&&) noexcept;
     ~RecordWriter();
 
     void write(std::string_view text) {
@@ -69,6 +74,11 @@ public:
     // release_hold(): a record built in pieces reaches the file whole or not at
     // all. drop_held() forgets it (a record abandoned part way).
     void hold() { held_ = len_; holding_ = true; }
+    // The same, at the start of a record that follows `records_before` whole ones.
+    void hold_record(std::uint64_t records_before) {
+        records_before_ = records_before;
+        hold();
+    }
     void release_hold() { holding_ = false; }
     void drop_held() {
         len_ = held_;
@@ -82,9 +92,13 @@ public:
     // a stop asked for from outside.
     bool gave_up() const { return gave_up_; }
 
-    // Bytes given to the writer so far, and the part of them that reached the file.
-    std::uint64_t position() const { return written_ + len_; }
+    // Bytes given to the writer so far, and the part of them known to be in the file.
+    std::uint64_t position() const { return given_ + len_; }
     std::uint64_t written() const { return written_; }
+    // The whole records (as hold_record() numbers them) known to be in the file,
+    // when the writes that carried them are done: a buffer that fails part way
+    // adds none of its records.
+    std::uint64_t records_written() const { return records_written_; }
 
     // Writes what is buffered; false (and a remembered failure) when that fails.
     // After a failed write nothing more is written: the file keeps what it had,
@@ -93,14 +107,27 @@ public:
     // Flushes and closes; a failure there is remembered like any other.
     void close();
 
-    // How many failures have happened; the description of the last one.
-    std::size_t failures() const { return failures_; }
+    // How many failures have happened; the description of the last one. A
+    // failure of a write still in progress counts from the moment it happened.
+    std::size_t failures() {
+        if (behind_ != nullptr && behind_failed())
+            finish_behind();
+        return failures_;
+    }
     const std::string& last_error() const { return last_error_; }
     // The text written so far, for a writer made by to_memory().
     std::string_view memory() const { return {buf_.get(), len_}; }
 
 private:
+    struct Behind;
     RecordWriter() = default;
+    // Hands [data, data + size) to the writing thread, whose buffer becomes the
+    // one to fill; false when an earlier write failed.
+    bool write_behind(std::size_t size, std::uint64_t records);
+    // Waits for the write in progress and takes in its outcome.
+    void finish_behind();
+    bool behind_failed() const;
+    void stop_behind();
     // Flushes, or grows the buffer for a record longer than itself.
     void make_room(std::size_t n);
     bool write_all(const char* data, std::size_t size);
@@ -111,6 +138,15 @@ private:
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
     std::size_t cap_ = 0;
+    // The second buffer of a regular file, written by behind_'s thread or idle.
+    std::unique_ptr<char[]> spare_;
+    std::size_t spare_cap_ = 0;
+    std::unique_ptr<Behind> behind_;
+    bool regular_ = false;
+    std::uint64_t given_ = 0;
+    std::uint64_t records_before_ = 0;
+    std::uint64_t records_written_ = 0;
+    std::uint64_t behind_records_ = 0; // records_before_ of the write in progress
     std::size_t default_cap_ = 0;
     bool memory_ = false;
     std::size_t failures_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/line_reader.h"
 #include "support/temp_files.h"
 
@@ -54,6 +56,41 @@ TEST(LineReader, LineLongerThanTheBufferComesWhole) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], longLine);
     EXPECT_EQ(lines[1], "end");
+}
+
+// A large file is read ahead on a second thread, the buffers changing places:
+// lines that straddle them, longer than the room kept for a line begun, or longer
+// than a buffer, come as they do from memory, by either line-end rule.
+TEST(LineReader, ReadingAheadGivesTheSameLines) {
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 6'000'000) {
+        const std::size_t pick = rng() % 100;
+        const std::size_t len = pick < 2 ? 70'000 + rng() % 600'000 : rng() % 120;
+        text.append(len, static_cast<char>('a' + rng() % 26));
+        static const char* const kEnds[] = {"\r\n", "\r\n", "\n", "\r"};
+        text += kEnds[rng() % 4];
+    }
+    TempDir dir;
+    const std::string path = dir.write("big", text);
+    for (LineEnds ends : {LineEnds::CR, LineEnds::LF}) {
+        const TextFormat format{Encoding::Western, ends, false};
+        auto read_all = [&](LineReader r) {
+            r.use_format(format);
+            std::vector<std::string> out;
+            std::string_view line;
+            while (r.next_line(line))
+                out.emplace_back(line);
+            EXPECT_EQ(r.position(), text.size());
+            EXPECT_TRUE(r.error().empty()) << r.error();
+            return out;
+        };
+        std::string err;
+        const auto from_file = read_all(LineReader(*open_for_reading(path, err)));
+        const auto from_memory = read_all(LineReader::from_text(text));
+        ASSERT_EQ(from_file.size(), from_memory.size());
+        EXPECT_TRUE(from_file == from_memory);
+    }
 }
 
 TEST(LineReader, CarriageReturnAtBufferEdgeSkipsTheFollowingLineFeed) {

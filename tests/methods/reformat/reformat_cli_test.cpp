@@ -114,13 +114,17 @@ int run_measured(std::vector<std::string> args) {
 
 // A long record costs a few times its size, not a structure per field and a copy
 // per step: one field of 4 MB, then 4 MB of mixed fields, then 4 MB of eight-digit
-// fields, each measured against a run on a short record. Sampling gives a row per field, past the rows the spec
-// file fills.
+// fields, each measured against a run on as many bytes of short records.
+// Sampling gives a row per field, past the rows the spec file fills.
 TEST(ReformatCli, LongRecordsKeepMemoryWithinAFewTimesTheirSize) {
     TempDir dir;
     const std::string spec = dir.write("s.asc", "2  b\t\tAll Trim\r\n1  a\t\t\r\n3  c\t\tUpper Case\r\n");
     constexpr std::size_t kRecord = 4 * 1024 * 1024;
-    const std::string short_source = dir.write("short.csv", "\"a\",\" b \",c\r\n");
+    // As long as the others, so that the base holds the reading and writing buffers too.
+    std::string short_records;
+    while (short_records.size() < kRecord)
+        short_records += "\"a\",\" b \",c\r\n";
+    const std::string short_source = dir.write("short.csv", short_records);
     const std::string one_field =
         dir.write("one.csv", "\"" + std::string(kRecord, 'x') + "\", short ,abc\r\nq,r,s\r\n");
     std::string fields;
