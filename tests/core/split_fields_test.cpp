@@ -82,6 +82,30 @@ TEST(SplitFields, FollowsTheSplittingRule) {
     }
 }
 
+// A field's end is looked for a word at a time over its first 64 bytes and with
+// memchr beyond: a closing quote, a comma or a quote-comma pair at every
+// position around those edges.
+TEST(SplitFields, FieldsEndAnywhereAroundTheEdgesOfScannedBlocks) {
+    FieldSplitter splitter;
+    std::vector<Field> fields;
+    for (std::size_t at = 1; at < 200; ++at) {
+        const std::string quoted = "\"" + std::string(at - 1, 'q') + "\",b,\"c\"";
+        const std::string plain = std::string(at, 'p') + ",b";
+        const std::string doubled = "\"" + std::string(at - 1, 'd') + "\"\"\",b";
+        const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+            {quoted, {"*" + std::string(at - 1, 'q'), "b", "*c"}},
+            {plain, {std::string(at, 'p'), "b"}},
+            {doubled, {"*" + std::string(at - 1, 'd') + "\"\"", "b"}},
+        };
+        for (const auto& [line, expected] : cases) {
+            LineReader none = LineReader::from_text({});
+            ASSERT_EQ(splitter.split(line, none, fields), SplitResult::Ok) << line;
+            EXPECT_EQ(show(fields), expected) << line;
+            EXPECT_EQ(show_index(line), expected) << line;
+        }
+    }
+}
+
 TEST(SplitFields, FailsWhenTheSourceEndsInsideAQuotedField) {
     for (std::string source : {"x,\"open", "\"a\r\nb", "x,\"", "\""}) {
         LineReader reader = LineReader::from_text(source);
