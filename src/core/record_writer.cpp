@@ -76,8 +76,6 @@ RecordWriter::~RecordWriter() {
     stop_behind();
 }
 
-bool RecordWriter::behind_failed() const { return behind_->failed.load(std::memory_order_relaxed); }
-
 void RecordWriter::finish_behind() {
     if (behind_ == nullptr)
         return;
@@ -95,6 +93,7 @@ void RecordWriter::finish_behind() {
 
 void RecordWriter::stop_behind() {
     finish_behind();
+    behind_failed_ = nullptr;
     behind_.reset();
 }
 
@@ -103,8 +102,10 @@ bool RecordWriter::write_behind(std::size_t size, std::uint64_t records) {
     given_ += size;
     if (failures_ > 0)
         return false;
-    if (behind_ == nullptr)
+    if (behind_ == nullptr) {
         behind_ = std::make_unique<Behind>(file_.fd());
+        behind_failed_ = &behind_->failed;
+    }
     if (spare_ == nullptr || spare_cap_ > default_cap_) {
         // The idle buffer: made once, and given back to its size after one long record.
         spare_.reset(new char[default_cap_]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -110,7 +111,7 @@ public:
     // How many failures have happened; the description of the last one. A
     // failure of a write still in progress counts from the moment it happened.
     std::size_t failures() {
-        if (behind_ != nullptr && behind_failed())
+        if (behind_failed_ != nullptr && behind_failed_->load(std::memory_order_relaxed))
             finish_behind();
         return failures_;
     }
@@ -126,7 +127,6 @@ private:
     bool write_behind(std::size_t size, std::uint64_t records);
     // Waits for the write in progress and takes in its outcome.
     void finish_behind();
-    bool behind_failed() const;
     void stop_behind();
     // Flushes, or grows the buffer for a record longer than itself.
     void make_room(std::size_t n);
@@ -142,6 +142,8 @@ private:
     std::unique_ptr<char[]> spare_;
     std::size_t spare_cap_ = 0;
     std::unique_ptr<Behind> behind_;
+    // Behind's flag, set by its thread as soon as a write fails.
+    const std::atomic<bool>* behind_failed_ = nullptr;
     bool regular_ = false;
     std::uint64_t given_ = 0;
     std::uint64_t records_before_ = 0;

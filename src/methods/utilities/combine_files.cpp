@@ -14,10 +14,12 @@ namespace tabrino {
 
 namespace {
 
-// Each chunk is read straight into the writer's buffer and written from there.
-// Small enough to stay in the cache between the read and the write: chunks of a
-// megabyte made the kernel's copies several times dearer.
-constexpr std::size_t kChunk = 128 * 1024;
+// Each chunk is read straight into the writer's buffer and written from there,
+// by the writer's second thread while the next chunk is read. Small enough to
+// stay in the cache between the read and the write (chunks of a megabyte made
+// the kernel's copies several times dearer), large enough that handing chunks
+// between the threads costs little.
+constexpr std::size_t kChunk = 256 * 1024;
 
 struct AppendResult {
     std::string description;
