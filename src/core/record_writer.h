@@ -23,7 +23,9 @@ namespace tabrino {
 // as writing in turn. Pipes, terminals and devices are written in turn.
 class RecordWriter {
 public:
-    static constexpr std::size_t kDefaultBuffer = 1024 * 1024;
+    // Two of these take turns: a buffer that fits the cache is cheaper for the
+    // kernel to copy from than a larger one, and the turns cost little.
+    static constexpr std::size_t kDefaultBuffer = 256 * 1024;
     // Kernels that store whole words or 16-byte blocks may write this far past
     // the bytes they commit: they reserve it beyond their record's worst case.
     static constexpr std::size_t kStoreSlack = 16;
