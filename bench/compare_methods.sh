@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Every method beside `cat SRC > DST` and `dd bs=1M` in one hyperfine run each,
-# on seeded ~200 MB inputs: MB/s, the ratio to cat and peak memory. With OLD set
-# to another build's tabrino-cli, that build runs beside this one (before/after).
+# Every method beside `cat SRC > DST`, `dd bs=1M` and the fastest tool a user
+# would otherwise pick for it, in one hyperfine run each, on seeded ~150-200 MB
+# inputs: MB/s, the ratio to cat and to dd, and peak memory. With OLD set to
+# another build's tabrino-cli, that build runs beside this one (before/after).
 # Usage: [RUNS=5] [OLD=/path/to/old/tabrino-cli] bench/compare_methods.sh [method...]
 source "$(dirname "$0")/lib.sh"
-bench_tools
+bench_tools mawk:mawk
 bench_build
 
 TSV=$BENCH_DIR/methods.tsv
@@ -56,6 +57,24 @@ methods=(
   "wrap|$TSV|wrap --width 40"
   "combine-files|$TSV|combine-files --workfile"
 )
+# The fastest peer of each method (the other compare_*.sh scripts race the rest).
+P=$ROOT/bench/peers
+declare -A peer=(
+  [tab2csv]="mawk|mawk -f $P/tab2csv.awk \"\$SRC\" > \"\$DST\""
+  [misc2csv]="mawk|mawk '{ sub(/\\r\$/, \"\"); gsub(/,/, \"\\\",\\\"\"); printf \"\\\"%s\\\"\\r\\n\", \$0 }' \"\$SRC\" > \"\$DST\""
+  [combine-records]="paste -d, - - -|paste -d, - - - < \"\$SRC\" > \"\$DST\""
+  [fixed2csv]="mawk|mawk -f $P/fixed2csv.awk \"\$SRC\" > \"\$DST\""
+  [restructure]="mawk|mawk -f $P/restructure.awk \"\$SRC\" > \"\$DST\""
+  [csv2fixed]="mawk|mawk -f $P/csv2fixed.awk \"\$SRC\" > \"\$DST\""
+  [html]="mawk|mawk -f $P/html.awk \"\$SRC\" > \"\$DST\""
+  [vertical]="mawk|mawk -F, '{ sub(/\\r\$/, \"\"); for (i = 1; i <= NF; i++) printf \"%s\\r\\n\", \$i; printf \"\\r\\n\" }' \"\$SRC\" > \"\$DST\""
+  [reformat]="mawk|mawk -f $P/reformat.awk \"\$SRC\" > \"\$DST\""
+  [split]="fold -b -w 80|fold -b -w 80 \"\$SRC\" > \"\$DST\""
+  [substitute]="sed s///g|sed s/Main/Side/g \"\$SRC\" > \"\$DST\""
+  [wrap]="fold -s -w 40|fold -s -w 40 \"\$SRC\" > \"\$DST\""
+  [combine-files]="cat A >> W|cat \"\$SRC\" >> \"\$DST\""
+)
+
 for row in "${methods[@]}"; do
   IFS='|' read -r name src args <<<"$row"
   if (($#)) && [[ " $* " != *" $name "* ]]; then continue; fi
@@ -67,6 +86,7 @@ for row in "${methods[@]}"; do
     *) run='"$1" '"$args"' "$SRC" "$DST"' ;;
   esac
   cmds=(cat 'cat "$SRC" > "$DST"' "dd bs=1M" 'dd if="$SRC" of="$DST" bs=1M status=none')
+  cmds+=("${peer[$name]%%|*}" "${peer[$name]#*|}")
   [[ -n ${OLD:-} ]] && cmds+=("before" "bash -c '$run --quiet --yes 2>/dev/null' _ \"$OLD\"")
   cmds+=("tabrino-cli" "bash -c '$run --quiet --yes 2>/dev/null' _ \"$CLI\"")
   bench_compare "$src" "${cmds[@]}"

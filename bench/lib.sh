@@ -34,7 +34,8 @@ bench_build() {
 
 # bench_compare SRC NAME1 'CMD1' NAME2 'CMD2' ...
 # Each command reads $SRC and writes $DST (given as env variables); the first
-# should be cat. Prints MB/s, the ratio to cat and peak memory per command.
+# should be cat. Prints MB/s, the ratio to cat, the ratio to the command named
+# "dd ..." when there is one, and peak memory per command.
 bench_compare() {
   local src=$1; shift
   local dst=$BENCH_DIR/out.dat
@@ -46,21 +47,25 @@ bench_compare() {
   export SRC=$src DST=$dst
   hyperfine --warmup 1 --runs "${RUNS:-5}" --prepare "rm -f $dst" --export-json "$BENCH_DIR/result.json" \
     "${args[@]}" >/dev/null
-  printf '%-28s %10s %8s %12s\n' command "MB/s" "x cat" "peak MiB"
-  local cat_mean=""
+  printf '%-28s %10s %8s %8s %12s\n' command "MB/s" "x cat" "x dd" "peak MiB"
+  local means=() cat_mean="" dd_mean=0
   for i in "${!cmds[@]}"; do
-    local mean
-    mean=$(python3 -c "import json,sys; print(json.load(open('$BENCH_DIR/result.json'))['results'][$i]['mean'])")
-    [[ -n $cat_mean ]] || cat_mean=$mean
+    means[i]=$(python3 -c "import json,sys; print(json.load(open('$BENCH_DIR/result.json'))['results'][$i]['mean'])")
+    [[ -n $cat_mean ]] || cat_mean=${means[i]}
+    [[ ${names[i]} == dd* ]] && dd_mean=${means[i]}
+  done
+  for i in "${!cmds[@]}"; do
     rm -f "$dst"
     local peak=0
     if /usr/bin/time -f %M -o "$BENCH_DIR/peak" bash -c "${cmds[$i]}" >/dev/null 2>&1; then
       peak=$(tail -1 "$BENCH_DIR/peak")
     fi
-    python3 - "$size" "$mean" "$cat_mean" "${peak:-0}" "${names[$i]}" <<'PY'
+    python3 - "$size" "${means[i]}" "$cat_mean" "$dd_mean" "${peak:-0}" "${names[$i]}" <<'PY'
 import sys
-size, mean, cat, peak, name = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
-print(f"{name:<28} {size / mean / 1e6:10.0f} {cat / mean:8.2f} {peak / 1024:12.1f}")
+size, mean, cat, dd, peak = (float(x) for x in sys.argv[1:6])
+name = sys.argv[6]
+x_dd = f"{dd / mean:8.2f}" if dd > 0 else f"{'-':>8}"
+print(f"{name:<28} {size / mean / 1e6:10.0f} {cat / mean:8.2f} {x_dd} {peak / 1024:12.1f}")
 PY
   done
   rm -f "$dst"
