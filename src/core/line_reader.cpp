@@ -63,7 +63,8 @@ struct LineReader::Ahead {
 LineReader::LineReader() = default;
 LineReader::LineReader(LineReader&&) noexcept = default;
 LineReader& LineReader::operator=(LineReader&&) noexcept = default;
-LineReader::~LineReader() = default;
+// The reading thread ends before the file closes.
+LineReader::~LineReader() { ahead_.reset(); }
 
 LineReader::LineReader(FileHandle file, std::size_t buffer_size)
     : file_(std::move(file)), buf_(buffer_size < 16 ? 16 : buffer_size) {

@@ -150,9 +150,11 @@ private:
         return false;
     }
 
+    // First, so that an assignment ends the old thread's read before the file is
+    // replaced.
+    std::unique_ptr<Ahead> ahead_;
     FileHandle file_;
     std::vector<char, DefaultInitAllocator<char>> buf_;
-    std::unique_ptr<Ahead> ahead_;
     // A regular file whose reads fill the buffer: worth reading ahead.
     bool regular_ = false;
     std::size_t begin_ = 0;

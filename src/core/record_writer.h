@@ -136,6 +136,9 @@ private:
     bool flush_before_held();
     void fail(int err);
 
+    // First, so that an assignment ends the old thread's write before the file
+    // and the buffers it uses are replaced.
+    std::unique_ptr<Behind> behind_;
     FileHandle file_;
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
@@ -143,7 +146,6 @@ private:
     // The second buffer of a regular file, written by behind_'s thread or idle.
     std::unique_ptr<char[]> spare_;
     std::size_t spare_cap_ = 0;
-    std::unique_ptr<Behind> behind_;
     // Behind's flag, set by its thread as soon as a write fails.
     const std::atomic<bool>* behind_failed_ = nullptr;
     bool regular_ = false;
