@@ -120,9 +120,10 @@ constexpr std::size_t kKeptRecordBuffer = 1024 * 1024;
 // A long record goes to the writer a buffer's worth at a time, so that the
 // writer's buffer never grows to hold a second copy of it.
 void write_in_pieces(RecordWriter& out, std::string_view text) {
-    while (text.size() > kKeptRecordBuffer) {
-        out.write(text.substr(0, kKeptRecordBuffer));
-        text.remove_prefix(kKeptRecordBuffer);
+    constexpr std::size_t kPiece = RecordWriter::kDefaultBuffer;
+    while (text.size() > kPiece) {
+        out.write(text.substr(0, kPiece));
+        text.remove_prefix(kPiece);
     }
     out.write(text);
 }
