@@ -152,6 +152,15 @@ bool LineReader::read_raw(char* to, std::size_t room, std::size_t& got) {
     }
 }
 
+void LineReader::move_tail_to_front() {
+    if (begin_ == 0)
+        return;
+    // Keep the unread tail at the front so a line always lies in one piece.
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+}
+
 void LineReader::grow_if_full() {
     if (end_ != buf_.size())
         return;
@@ -170,12 +179,7 @@ bool LineReader::fill() {
         return false;
     if (ahead_ != nullptr)
         return fill_ahead();
-    if (begin_ > 0) {
-        // Keep the unread tail at the front so a line always lies in one piece.
-        std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
+    move_tail_to_front();
     grow_if_full();
     if (utf16_)
         return fill_utf16();
@@ -187,8 +191,9 @@ bool LineReader::fill() {
     }
     end_ += got;
     // A regular file that filled the room has more to come: from here on the
-    // next buffer is read while this one is converted.
-    if (regular_ && got == room && buf_.size() >= kDefaultBuffer) {
+    // next buffer is read while this one is converted. Not before its text is
+    // decided: UTF-16 is decoded as it is read.
+    if (regular_ && text_decided_ && !utf16_ && got == room && buf_.size() >= kDefaultBuffer) {
         ahead_ = std::make_unique<Ahead>(file_.fd(), kDefaultBuffer);
         ahead_->start();
     }
@@ -229,11 +234,7 @@ bool LineReader::fill_ahead() {
     }
     // A long line in hand stays in this buffer and the new bytes join it, as
     // far as it has room (grown as a read would grow it).
-    if (begin_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + begin_, tail);
-        end_ = tail;
-        begin_ = 0;
-    }
+    move_tail_to_front();
     grow_if_full();
     const std::size_t n = std::min(a.end - a.pos, buf_.size() - end_);
     std::memcpy(buf_.data() + end_, a.buffer.data() + a.pos, n);
@@ -284,6 +285,7 @@ const TextFormat& LineReader::detect(TextChoice choice) {
 
 void LineReader::use_format(const TextFormat& format) {
     format_ = format;
+    text_decided_ = true;
     lf_ = format.line_ends == LineEnds::LF;
     if (format.bom) {
         // The mark is not text; it may be buffered already or still to come.

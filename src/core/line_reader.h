@@ -130,6 +130,7 @@ private:
     // A regular file read ahead on a second thread: the next buffer's worth is
     // read while this one is converted, and the buffers change places.
     bool fill_ahead();
+    void move_tail_to_front();
     // Makes room after end_ when the buffer is full (a line longer than it).
     void grow_if_full();
     bool next_cr_line(std::string_view& line);
@@ -155,8 +156,10 @@ private:
     std::unique_ptr<Ahead> ahead_;
     FileHandle file_;
     std::vector<char, DefaultInitAllocator<char>> buf_;
-    // A regular file whose reads fill the buffer: worth reading ahead.
+    // A regular file whose reads fill the buffer is worth reading ahead, once
+    // its text is decided.
     bool regular_ = false;
+    bool text_decided_ = false;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;

@@ -93,6 +93,29 @@ TEST(LineReader, ReadingAheadGivesTheSameLines) {
     }
 }
 
+// A large UTF-16 file whose text is detected from its start (as standard input
+// is): every buffer after the first is decoded too, none read ahead raw.
+TEST(LineReader, DetectedUtf16IsDecodedToTheEndOfALargeFile) {
+    std::string utf8, utf16 = "\xff\xfe";
+    for (int i = 0; utf8.size() < 700'000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of some text\r\n";
+        utf8 += line;
+        for (char c : line) {
+            utf16.push_back(c);
+            utf16.push_back('\0');
+        }
+    }
+    TempDir dir;
+    std::string err;
+    LineReader r(*open_for_reading(dir.write("utf16", utf16), err));
+    ASSERT_TRUE(r.detect().utf16());
+    std::string read;
+    std::string_view line;
+    while (r.next_line(line))
+        read.append(line).append("\r\n");
+    EXPECT_TRUE(read == utf8) << read.size() << " of " << utf8.size() << " bytes";
+}
+
 TEST(LineReader, CarriageReturnAtBufferEdgeSkipsTheFollowingLineFeed) {
     // 15 bytes + CR fill a 16-byte buffer exactly; the LF arrives with the next read.
     std::string text = std::string(15, 'a') + "\r\nb";
