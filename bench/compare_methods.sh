@@ -11,34 +11,9 @@ bench_build
 TSV=$BENCH_DIR/methods.tsv
 CSV=$BENCH_DIR/methods.csv
 FIXED=$BENCH_DIR/methods.fixed
-if [[ ! -s $TSV || ! -s $CSV || ! -s $FIXED ]]; then
-  python3 - "$TSV" "$CSV" "$FIXED" <<'PY'
-import random, sys
-random.seed(1997)
-first = ["Anna", "Ben", "Carla", "Dieter", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jonas"]
-last = ["Smith", "Jones", "Meyer", "O'Brien", "Van Dyke", "Garcia", "Nguyen", "Rossi"]
-streets = ["Main Street", "High St.", "Elm Road", "Station Square", "Mill Lane Unit 4"]
-notes = ["", "VIP", "new customer", "call before delivery"]
-tsv, csv, fixed = (open(p, "w", newline="") for p in sys.argv[1:4])
-size = n = 0
-while size < 200_000_000:
-    n += 1
-    f = [str(n), random.choice(first), random.choice(last),
-         f"{random.randint(1, 999)} {random.choice(streets)}", f"{random.randint(1000, 99999):05d}",
-         f"{random.randint(1, 12)}/{random.randint(1, 28)}/{random.randint(1950, 2005)}",
-         f"{random.uniform(0, 100000):.2f}", random.choice(notes)]
-    tsv.write("\t".join(f) + "\r\n")
-    csv.write(",".join([f[0], *('"' + x + '"' for x in f[1:4]), f[4], f'"{f[5]}"', f[6], f'"{f[7]}"']) + "\r\n")
-    line = f"{f[0]:<8}{f[1]:<10}{f[2]:<12}{f[3]:<25}{f[4]:<5}{f[5]:<10}{f[6]:>12}{f[7]:<20}\r\n"
-    fixed.write(line)
-    size += len(line)
-PY
-fi
+customer_sources "$FIXED" "$CSV" "$TSV"
 SPECS=$BENCH_DIR/specs
-mkdir -p "$SPECS"
-printf '1,8,N\r\n9,10\r\n19,12\r\n31,25\r\n56,5,N\r\n61,10\r\n71,12,N\r\n83,20\r\n' > "$SPECS/f2c.spec"
-printf '8,R\r\n10,L\r\n12,L\r\n25,L\r\n5,Z\r\n10,L\r\n12,R\r\n20,L\r\n' > "$SPECS/c2f.spec"
-printf '12,Z|56,5\r\n25,L|31,25\r\n10,R|9,10\r\n8,Z|1,8\r\n14,R|71,12\r\n' > "$SPECS/restr.spec"
+fixed_specs "$SPECS"
 reformat_spec "$SPECS/reformat.asc"
 
 # name, source, arguments before SOURCE DESTINATION (reformat writes --output)

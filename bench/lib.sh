@@ -71,6 +71,46 @@ PY
   rm -f "$dst"
 }
 
+# customer_sources FIXED CSV [TSV]: the same seeded customer records (~200 MB of
+# fixed-width lines) as a fixed-width file, a comma-delimited file (text quoted)
+# and, when named, a tab-separated file. Kept when they exist.
+customer_sources() {
+  [[ -s $1 && -s $2 && ( -z ${3:-} || -s ${3:-} ) ]] && return 0
+  python3 - "$@" <<'PY'
+import random, sys
+random.seed(1997)
+first = ["Anna", "Ben", "Carla", "Dieter", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jonas"]
+last = ["Smith", "Jones", "Meyer", "O'Brien", "Van Dyke", "Garcia", "Nguyen", "Rossi"]
+streets = ["Main Street", "High St.", "Elm Road", "Station Square", "Mill Lane Unit 4"]
+notes = ["", "VIP", "new customer", "call before delivery"]
+fixed = open(sys.argv[1], "w", newline="")
+csv = open(sys.argv[2], "w", newline="")
+tsv = open(sys.argv[3], "w", newline="") if len(sys.argv) > 3 else None
+size = n = 0
+while size < 200_000_000:
+    n += 1
+    f = [str(n), random.choice(first), random.choice(last),
+         f"{random.randint(1, 999)} {random.choice(streets)}", f"{random.randint(1000, 99999):05d}",
+         f"{random.randint(1, 12)}/{random.randint(1, 28)}/{random.randint(1950, 2005)}",
+         f"{random.uniform(0, 100000):.2f}", random.choice(notes)]
+    line = f"{f[0]:<8}{f[1]:<10}{f[2]:<12}{f[3]:<25}{f[4]:<5}{f[5]:<10}{f[6]:>12}{f[7]:<20}\r\n"
+    fixed.write(line)
+    csv.write(",".join([f[0], *('"' + x + '"' for x in f[1:4]), f[4], f'"{f[5]}"', f[6], f'"{f[7]}"']) + "\r\n")
+    if tsv:
+        tsv.write("\t".join(f) + "\r\n")
+    size += len(line)
+PY
+}
+
+# fixed_specs DIR: the spec files of the fixed-width jobs on customer_sources'
+# files: f2c.spec (fixed2csv), c2f.spec (csv2fixed), restr.spec (restructure).
+fixed_specs() {
+  mkdir -p "$1"
+  printf '1,8,N\r\n9,10\r\n19,12\r\n31,25\r\n56,5,N\r\n61,10\r\n71,12,N\r\n83,20\r\n' > "$1/f2c.spec"
+  printf '8,R\r\n10,L\r\n12,L\r\n25,L\r\n5,Z\r\n10,L\r\n12,R\r\n20,L\r\n' > "$1/c2f.spec"
+  printf '12,Z|56,5\r\n25,L|31,25\r\n10,R|9,10\r\n8,Z|1,8\r\n14,R|71,12\r\n' > "$1/restr.spec"
+}
+
 # reformat_source FILE BYTES: a seeded comma-delimited file of about BYTES bytes
 # (ids, quoted names with stray blanks, addresses, zips, dates, amounts, notes).
 reformat_source() {

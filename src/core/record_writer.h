@@ -103,9 +103,10 @@ public:
     // adds none of its records.
     std::uint64_t records_written() const { return records_written_; }
 
-    // Writes what is buffered; false (and a remembered failure) when that fails.
-    // After a failed write nothing more is written: the file keeps what it had,
-    // without a gap.
+    // Writes what is buffered (into a regular file: hands it to the writing
+    // thread); false (and a remembered failure) when that fails, or when an
+    // earlier write failed. After a failed write nothing more is written: the
+    // file keeps what it had, without a gap.
     bool flush();
     // Flushes and closes; a failure there is remembered like any other.
     void close();
