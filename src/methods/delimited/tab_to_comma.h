@@ -13,6 +13,8 @@ void write_tab_as_comma(std::string_view line, RecordWriter& out);
 // Writes the text in double quotes with each separator byte replaced by
 // quote, comma, quote, then CR LF: the common core of the delimiter conversions.
 void write_quoted_pieces(std::string_view text, char separator, RecordWriter& out);
+// The same with the portable copy, whatever the CPU offers; for tests.
+void write_quoted_pieces_portable(std::string_view text, char separator, RecordWriter& out);
 
 class TabToCommaJob final : public LineMethod {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "methods/delimited/tab_to_comma.h"
@@ -28,29 +29,35 @@ TEST(TabToComma, QuotesEachPiece) {
     }
 }
 
-// The rule as written, piece by piece, to check the word-at-a-time copy on
-// lines of every length with tabs at every position.
-std::string reference(std::string_view rest) {
+// The rule as written, piece by piece: every separator ends a piece.
+std::string reference(std::string_view rest, char separator) {
     std::string out;
-    while (!rest.empty()) {
-        std::size_t tab = rest.find('\t');
-        std::string_view piece = rest.substr(0, tab);
-        rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-        out += ",\"" + std::string(piece) + "\"";
+    for (std::size_t at = 0; at != std::string_view::npos;) {
+        at = rest.find(separator);
+        out += ",\"" + std::string(rest.substr(0, at)) + "\"";
+        rest.remove_prefix(at == std::string_view::npos ? rest.size() : at + 1);
     }
-    return out.empty() ? out : out.substr(1);
+    return out.substr(1);
 }
 
+// Both copies (the one this CPU uses and the portable one), on lines of every
+// length up to a few vector blocks, from no separators to runs of them.
 TEST(TabToComma, MatchesTheRuleOnRandomLines) {
     std::mt19937 rng(7);
-    const char alphabet[] = {'\t', '\t', 'a', 'b', ' ', '"', ',', '\0', '\xff', '\n'};
-    for (int i = 0; i < 2000; ++i) {
-        std::string line(rng() % 40, 'x');
+    const char others[] = {'a', 'b', ' ', '"', ',', '\0', '\xff', '\n', '\t'};
+    for (unsigned i = 0; i < 6000; ++i) {
+        const char separator = i % 3 == 2 ? ',' : '\t';
+        const unsigned percent = std::array<unsigned, 5>{0, 5, 20, 60, 100}[i % 5];
+        std::string line(rng() % 90, 'x');
         for (char& c : line)
-            c = alphabet[rng() % sizeof alphabet];
-        RecordWriter out = RecordWriter::to_memory();
-        write_tab_as_comma(line, out);
-        ASSERT_EQ(out.memory(), reference(line) + "\r\n");
+            c = rng() % 100 < percent ? separator : others[rng() % sizeof others];
+        std::string expected = reference(line, separator) + "\r\n";
+        RecordWriter vector = RecordWriter::to_memory();
+        write_quoted_pieces(line, separator, vector);
+        ASSERT_EQ(vector.memory(), expected) << i;
+        RecordWriter portable = RecordWriter::to_memory();
+        write_quoted_pieces_portable(line, separator, portable);
+        ASSERT_EQ(portable.memory(), expected) << i;
     }
 }
 
