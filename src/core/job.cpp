@@ -318,6 +318,9 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
     const bool frame_progress = policy.frame_progress;
+    const JobHost::RecordCalls calls = host.record_calls();
+    const bool count_each = counting && calls.count;
+    const bool progress_each = frame_progress && calls.progress;
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);
@@ -356,7 +359,8 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         }
         if (counting && step == Step::Counted) {
             ++count;
-            host.show_count(count);
+            if (count_each)
+                host.show_count(count);
         }
         if (failure_ends && !ctx.last_failure.empty()) {
             result.outcome = Outcome::Failed;
@@ -364,12 +368,14 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         }
         if (step == Step::End)
             break;
-        if (frame_progress)
+        if (progress_each)
             host.progress(reader.position(), total);
         // A stop asked for while a read waited for input has ended the source:
         // the lines received before it are converted, then the run stops.
         if (poll_each && !reader.interrupted()) {
-            if (ctx.yield_and_poll()) {
+            if (calls.yield)
+                host.yield();
+            if (ctx.stop_confirmed()) {
                 result.outcome = Outcome::Stopped;
                 break;
             }
@@ -399,6 +405,10 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         if (writer.gave_up())
             result.outcome = Outcome::Stopped;
     }
+    // A host that took no count per record learns it now, before any correction below.
+    if (counting && !calls.count && count > 0)
+        host.show_count(count);
+
     // The records known to be in the file: all of them, or after a failed write
     // those before the buffer it was writing.
     const std::uint64_t in_file = writer.failures() == 0 ? count : std::min(count, writer.records_written());

@@ -38,6 +38,17 @@ public:
     // The text of the source, once the run has opened it.
     virtual void text_decided(const TextFormat& /*text*/) {}
 
+    // Which of the calls after each record the host needs. One that shows
+    // nothing while a run goes (the command line) spares the frame a few
+    // calls per record: its count is then given once, at the end of the run.
+    // The stop poll is never skipped.
+    struct RecordCalls {
+        bool count = true;
+        bool progress = true;
+        bool yield = true;
+    };
+    virtual RecordCalls record_calls() const { return {}; }
+
 protected:
     ~JobHost() = default;
 };

@@ -339,11 +339,7 @@ bool LineReader::next_cr_line(std::string_view& line) {
             // A line that outgrew the buffer is measured whole.
             if (scanned != begin_ && at - begin_ > max_line_bytes())
                 return too_long();
-            line = std::string_view(base + begin_, at - begin_);
-            consumed_ += at + 1 - begin_;
-            begin_ = at + 1;
-            skip_lf_ = true;
-            ++lines_;
+            take_cr_line(at, line);
             return true;
         }
         std::size_t offset = end_ - begin_;

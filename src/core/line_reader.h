@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ public:
     bool next_line(std::string_view& line) {
         if (lf_)
             return next_lf_line(line);
+        // The common case inline: a CR line whole in the buffer, the LF before
+        // it already taken by at_end().
+        if (!skip_lf_ && begin_ < end_) {
+            const char* const base = buf_.data();
+            if (const void* cr = std::memchr(base + begin_, '\r', end_ - begin_)) {
+                take_cr_line(static_cast<std::size_t>(static_cast<const char*>(cr) - base), line);
+                return true;
+            }
+        }
         return next_cr_line(line);
     }
     // What ended the line just read, for joining it with the next: CR LF by the
@@ -136,6 +146,14 @@ private:
     bool next_cr_line(std::string_view& line);
     bool next_lf_line(std::string_view& line);
     bool at_end_slow();
+    // The line from begin_ to the CR at `at`; the LF after it is taken later.
+    void take_cr_line(std::size_t at, std::string_view& line) {
+        line = std::string_view(buf_.data() + begin_, at - begin_);
+        consumed_ += at + 1 - begin_;
+        begin_ = at + 1;
+        skip_lf_ = true;
+        ++lines_;
+    }
     bool next_bytes_slow(std::size_t n, std::string_view& bytes);
     // Makes more bytes available after begin_; false when the source has none.
     bool fill();
