@@ -142,6 +142,38 @@ TEST_F(Frame, StopQuestionComesBackUntilYes) {
     EXPECT_EQ(host.busy_changes, (std::vector<bool>{true, false}));
 }
 
+// A host that shows nothing while a run goes (the command line) is still
+// polled after every record, and learns the count once, at the end.
+TEST_F(Frame, AHostThatTakesNoCallsPerRecordIsPolledAndCountedAtTheEnd) {
+    std::string src = dir.write("src.txt", "1\r\n2\r\n3\r\n4\r\n");
+    host.calls = {false, false, false};
+    EXPECT_EQ(run(src, dir.path("all.txt")).outcome, Outcome::Completed);
+    EXPECT_EQ(host.count, 4u);
+    EXPECT_EQ(host.count_updates, 1);
+    EXPECT_EQ(host.yields, 0);
+    EXPECT_EQ(host.progress_calls.size(), 1u); // the run's end only
+
+    class StopAtTwo final : public JobMethod {
+    public:
+        explicit StopAtTwo(ScriptedHost& h) : host_(h) {}
+        Step convert(JobContext& ctx) override {
+            std::string_view line;
+            ctx.source.next_line(line);
+            ctx.destination.write_record(line);
+            if (line == "2")
+                host_.stop = StopState::Requested;
+            return Step::Counted;
+        }
+    private:
+        ScriptedHost& host_;
+    } stop_at_two(host);
+    host.answers = {Button::Yes};
+    const std::string dst = dir.path("two.txt");
+    EXPECT_EQ(run_job(host, {src, dst}, {}, stop_at_two).outcome, Outcome::Stopped);
+    EXPECT_EQ(read_file(dst), "1\r\n2\r\n");
+    EXPECT_EQ(host.count, 2u);
+}
+
 TEST_F(Frame, ForcedStopEndsAfterTheRecordInHandWithoutAsking) {
     std::string src = dir.write("src.txt", "1\r\n2\r\n3\r\n");
     std::string dst = dir.path("dst.txt");

@@ -51,6 +51,7 @@ public:
     void progress(std::uint64_t read, std::uint64_t total) override {
         progress_calls.emplace_back(read, total);
     }
+    RecordCalls record_calls() const override { return calls; }
 
     // The texts of every box shown, in order.
     std::vector<std::string> texts() const {
@@ -73,6 +74,7 @@ public:
     std::vector<bool> busy_changes;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_calls;
     std::function<void(ScriptedHost&)> on_yield;
+    RecordCalls calls;
 };
 
 } // namespace tabrino::testing
