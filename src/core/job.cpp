@@ -13,8 +13,8 @@ Message standard_append_question(const std::string& /*destination*/) {
     return question(text::kAppendQuestion, Buttons::OkCancel, Icon::Question);
 }
 
-bool JobContext::stop_confirmed() {
-    switch (host.stop_state()) {
+bool JobContext::stop_asked(StopState state) {
+    switch (state) {
     case StopState::None: return false;
     case StopState::Forced: return true;
     case StopState::Requested: return host.ask(policy.stop_question) == Button::Yes;
@@ -318,7 +318,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const bool failure_ends = policy.first_failure_ends;
     const bool poll_each = policy.poll == StopPoll::EachRecord;
     const bool frame_progress = policy.frame_progress;
-    const JobHost::RecordCalls calls = host.record_calls();
+    const JobHost::RecordCalls calls = ctx.calls;
     const bool count_each = counting && calls.count;
     const bool progress_each = frame_progress && calls.progress;
     while (!ended && !reader.at_end()) {

@@ -153,12 +153,14 @@ protected:
 class JobContext {
 public:
     JobContext(JobHost& h, const JobPolicy& p, LineReader& in, RecordWriter& out)
-        : host(h), policy(p), source(in), destination(out) {}
+        : host(h), policy(p), source(in), destination(out), calls(h.record_calls()) {}
 
     JobHost& host;
     const JobPolicy& policy;
     LineReader& source;
     RecordWriter& destination;
+    // What the host needs after each record (and each pass inside one).
+    const JobHost::RecordCalls calls;
     // The source's text; records are written in it (UTF-16 as UTF-8).
     TextFormat text{};
     // Reused between records so that splitting allocates nothing in steady state.
@@ -173,7 +175,10 @@ public:
         return Step::Fail;
     }
     // The stop poll: true when the user confirmed the stop (or it was forced).
-    bool stop_confirmed();
+    bool stop_confirmed() {
+        const StopState state = host.stop_state();
+        return state != StopState::None && stop_asked(state);
+    }
     // Yield, then the stop poll, for methods that poll more often than per record.
     bool yield_and_poll() {
         host.yield();
@@ -188,6 +193,8 @@ public:
     std::string last_failure;
 
 private:
+    // The poll once a stop was asked for or forced.
+    bool stop_asked(StopState state);
     // Where the record starts in which the user declined a stop inside it.
     std::optional<std::uint64_t> declined_inside_;
 };

@@ -65,6 +65,12 @@ public:
 #endif
         return buf_.get() + len_;
     }
+    // Copies text to a place given by reserve(); returns where it ends.
+    static char* copy(char* to, std::string_view text) {
+        if (!text.empty())
+            std::memcpy(to, text.data(), text.size());
+        return to + text.size();
+    }
     void commit(std::size_t n) {
         assert(n <= reserved_ && "a record commits no more than it reserved");
         len_ += n;

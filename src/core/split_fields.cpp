@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/word_scan.h"
 
 namespace tabrino {
@@ -48,6 +52,99 @@ std::size_t find_quote_comma(const char* d, std::size_t from, std::size_t n) {
         from = q + 1;
     }
 }
+
+#if defined(__SSE2__)
+// Where a line's commas and its quote-comma pairs are, one bit per byte, made
+// sixteen bytes at a time (SSE2 is part of every x86-64 CPU): a field's end is
+// then a bit search, not a scan per field. Lines longer than a few kilobytes,
+// rare and long enough to amortise a scan, go by find_byte.
+class LineBits {
+public:
+    static constexpr std::size_t kLongest = 2048;
+
+    // False when the line is too long for the bit maps.
+    bool build(const char* d, std::size_t n) {
+        if (n > kLongest)
+            return false;
+        const std::size_t words = (n + 63) / 64;
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        std::uint64_t c = 0;
+        std::uint64_t q = 0;
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const unsigned shift = i % 64;
+            c |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)))} << shift;
+            q |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))} << shift;
+            if (shift == 48) {
+                commas_[i / 64] = c;
+                quotes_[i / 64] = q;
+                c = q = 0;
+            }
+        }
+        if (i < n) {
+            // The last bytes from a block that ends with the line, when there is one.
+            const auto r = static_cast<unsigned>(n - i);
+            std::uint64_t mc = 0;
+            std::uint64_t mq = 0;
+            if (n >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 16));
+                mc = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) >> (16 - r);
+                mq = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) >> (16 - r);
+            } else {
+                for (unsigned k = 0; k < r; ++k) {
+                    mc |= std::uint64_t{d[i + k] == ','} << k;
+                    mq |= std::uint64_t{d[i + k] == '"'} << k;
+                }
+            }
+            c |= mc << (i % 64);
+            q |= mq << (i % 64);
+        }
+        if (n % 64 != 0 || i < n) {
+            commas_[words - 1] = c;
+            quotes_[words - 1] = q;
+        }
+        // A quote is a pair's when a comma follows it, in its word or the next.
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t next = w + 1 < words ? commas_[w + 1] << 63 : 0;
+            pairs_[w] = quotes_[w] & ((commas_[w] >> 1) | next);
+        }
+        words_ = words;
+        return true;
+    }
+    std::size_t next_comma(std::size_t from) const { return next(commas_, from); }
+    // The next quote directly followed by a comma.
+    std::size_t next_pair(std::size_t from) const { return next(pairs_, from); }
+
+private:
+    std::size_t next(const std::uint64_t* bits, std::size_t from) const {
+        std::size_t w = from / 64;
+        if (w >= words_)
+            return std::string_view::npos;
+        std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from % 64));
+        while (word == 0) {
+            if (++w == words_)
+                return std::string_view::npos;
+            word = bits[w];
+        }
+        return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+    }
+
+    std::size_t words_ = 0;
+    std::uint64_t commas_[kLongest / 64];
+    std::uint64_t quotes_[kLongest / 64];
+    std::uint64_t pairs_[kLongest / 64];
+};
+#else
+// Without SSE2 every field end is found by find_byte.
+class LineBits {
+public:
+    bool build(const char*, std::size_t) { return false; }
+    std::size_t next_comma(std::size_t) const { return std::string_view::npos; }
+    std::size_t next_pair(std::size_t) const { return std::string_view::npos; }
+};
+#endif
 
 } // namespace
 
@@ -114,12 +211,15 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
                                       const SplitOptions& options) {
     sink.begin();
     std::string_view text = line;
+    LineBits bits;
+    // The bit maps describe the line; a record joined over lines is searched.
+    bool mapped = bits.build(line.data(), line.size());
     bool owned = false;
     std::size_t pos = 0;          // start of the rest
     std::size_t search_from = 0;  // where the quote-comma search may resume
 
     while (pos < text.size()) {
-        if (options.blank_rest_ends && only_blanks(text.substr(pos)))
+        if (options.blank_rest_ends && text[pos] == ' ' && only_blanks(text.substr(pos)))
             break;
         if (options.hook != nullptr && options.hook_polls && !options.hook->before_pass())
             return SplitResult::Abandoned;
@@ -128,7 +228,7 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
         if (d[pos] == '"') {
             std::size_t body = pos + 1;
             std::size_t from = search_from > body ? search_from : body;
-            std::size_t pair = find_quote_comma(d, from, n);
+            std::size_t pair = mapped ? bits.next_pair(from) : find_quote_comma(d, from, n);
             if (pair != std::string_view::npos) {
                 sink.found(text, body, pair - body, true, pair + 1);
                 pos = pair + 2;
@@ -143,6 +243,7 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
                     sink.moving(text);
                     joined_.assign(text);
                     owned = true;
+                    mapped = false;
                 }
                 // The line end that stood there joins the lines: CR LF by the CR
                 // rule, the LF or CR LF read by LF line ends.
@@ -167,7 +268,7 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
                 text = joined_;
             }
         } else {
-            std::size_t comma = find_byte(d, pos, n, ',');
+            std::size_t comma = mapped ? bits.next_comma(pos) : find_byte(d, pos, n, ',');
             if (comma != std::string_view::npos) {
                 sink.found(text, pos, comma - pos, false, comma);
                 pos = comma + 1;
@@ -176,7 +277,7 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
                 pos = n;
             }
         }
-        if (options.hook != nullptr)
+        if (options.hook != nullptr && options.hook_yields)
             options.hook->after_pass();
     }
 

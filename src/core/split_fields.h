@@ -72,6 +72,8 @@ struct SplitOptions {
     // False when the hook only yields after each pass and never abandons a
     // record, which spares a call per field.
     bool hook_polls = true;
+    // False when after_pass() would do nothing (a host that takes no yields).
+    bool hook_yields = true;
 };
 
 enum class SplitResult {

@@ -3,14 +3,21 @@
 namespace tabrino {
 
 void write_html_row(std::span<const Field> fields, RecordWriter& out) {
-    out.write(std::string_view("<TR>\r\n\t", 7));
+    constexpr std::string_view kOpen("<TR>\r\n\t", 7), kCell("<TD>", 4), kCellEnd("</TD>", 5),
+        kClose("\r\n</TR>\r\n", 9);
+    // One reservation for the row: a write per piece costs more than the copy on short fields.
+    std::size_t size = kOpen.size() + kClose.size() + fields.size() * (kCell.size() + kCellEnd.size());
+    for (const Field& f : fields)
+        size += f.text.size();
+    char* const start = out.reserve(size);
+    char* o = RecordWriter::copy(start, kOpen);
     for (const Field& f : fields) {
-        out.write(std::string_view("<TD>", 4));
-        out.write(f.text);
-        out.write(std::string_view("</TD>", 5));
+        o = RecordWriter::copy(o, kCell);
+        o = RecordWriter::copy(o, f.text);
+        o = RecordWriter::copy(o, kCellEnd);
     }
-    out.write(std::string_view("\r\n</TR>", 7));
-    out.end_record();
+    o = RecordWriter::copy(o, kClose);
+    out.commit(static_cast<std::size_t>(o - start));
 }
 
 Step HtmlRowsJob::convert_line(std::string_view line, JobContext& ctx) {

@@ -10,15 +10,23 @@ Message vertical_append_question(const std::string& destination) {
 }
 
 void write_vertical_block(std::span<const Field> fields, bool compress, RecordWriter& out) {
-    bool kept = false;
+    constexpr std::string_view kEnd("\r\n", 2);
+    // One reservation for the block: a write per piece costs more than the copy on short fields.
+    std::size_t size = kEnd.size();
+    for (const Field& f : fields)
+        size += f.text.size() + kEnd.size();
+    char* const start = out.reserve(size);
+    char* o = start;
     for (const Field& f : fields) {
         if (compress && f.text.empty())
             continue;
-        out.write_record(f.text);
-        kept = true;
+        o = RecordWriter::copy(o, f.text);
+        o = RecordWriter::copy(o, kEnd);
     }
-    if (kept)
-        out.end_record();
+    // A block of no lines at all gets no empty line after it.
+    if (o != start)
+        o = RecordWriter::copy(o, kEnd);
+    out.commit(static_cast<std::size_t>(o - start));
 }
 
 namespace {
@@ -38,7 +46,7 @@ private:
 
 Step VerticalListingJob::convert_line(std::string_view line, JobContext& ctx) {
     PollEachPass hook(ctx);
-    const SplitOptions options{.blank_rest_ends = true, .hook = &hook};
+    const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};
     switch (ctx.splitter.split(trim_spaces(line), ctx.source, ctx.fields, options)) {
     case SplitResult::Ok: break;
     case SplitResult::Abandoned: return Step::Abort;
