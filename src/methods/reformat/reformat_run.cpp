@@ -157,10 +157,12 @@ public:
     Step convert(JobContext& ctx) override {
         if (!started_) {
             started_ = true;
+            split_options_.hook_yields = ctx.calls.yield;
             if (view_ != nullptr)
                 view_->show_stop_button(true);
         }
-        ctx.host.yield();
+        if (ctx.calls.yield)
+            ctx.host.yield();
         if (ctx.stop_confirmed()) {
             ctx.host.reset_stop();
             return Step::Abort;
@@ -213,7 +215,7 @@ private:
     std::uint64_t written_ = 0;
     bool started_ = false;
     JobHost* host_ = nullptr;
-    const SplitOptions split_options_{.hook = this, .hook_polls = false};
+    SplitOptions split_options_{.hook = this, .hook_polls = false};
     // Reused from record to record.
     SourceRecord record_;
     TextBuffer record_text_;
