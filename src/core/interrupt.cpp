@@ -1,20 +1,16 @@
 #include "core/interrupt.h"
 
-#include <csignal>
-
 namespace tabrino {
 
-namespace {
-volatile std::sig_atomic_t g_requests = 0;
-} // namespace
+namespace detail {
+volatile std::sig_atomic_t interrupt_requests = 0;
+} // namespace detail
 
 void request_interrupt() noexcept {
     // A signal handler and the one thread it interrupts: a plain update suffices.
-    g_requests = g_requests + 1;
+    detail::interrupt_requests = detail::interrupt_requests + 1;
 }
 
-int interrupt_requests() noexcept { return static_cast<int>(g_requests); }
-
-void reset_interrupts() noexcept { g_requests = 0; }
+void reset_interrupts() noexcept { detail::interrupt_requests = 0; }
 
 } // namespace tabrino
