@@ -1,5 +1,6 @@
 #include "core/split_fields.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -217,6 +218,29 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
     bool owned = false;
     std::size_t pos = 0;          // start of the rest
     std::size_t search_from = 0;  // where the quote-comma search may resume
+
+    // The common case in a tight loop: a mapped line, no hook to call, no blank
+    // rest to look for. It stops at a quoted field without a quote-comma pair
+    // (closed at the line's end, or continued on the next line), which the
+    // loop below takes on from there.
+    const bool plain = options.hook == nullptr || (!options.hook_polls && !options.hook_yields);
+    if (mapped && plain && !options.blank_rest_ends) {
+        const char* const d = line.data();
+        const std::size_t n = line.size();
+        while (pos < n) {
+            if (d[pos] == '"') {
+                const std::size_t pair = bits.next_pair(pos + 1);
+                if (pair == std::string_view::npos)
+                    break;
+                sink.found(text, pos + 1, pair - pos - 1, true, pair + 1);
+                pos = pair + 2;
+            } else {
+                const std::size_t comma = std::min(bits.next_comma(pos), n);
+                sink.found(text, pos, comma - pos, false, comma);
+                pos = comma + 1;
+            }
+        }
+    }
 
     while (pos < text.size()) {
         if (options.blank_rest_ends && text[pos] == ' ' && only_blanks(text.substr(pos)))

@@ -214,6 +214,18 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
         SplitOptions plain_options;
         plain_options.blank_rest_ends = blank_rest_ends;
         EXPECT_EQ(show_index(source, plain_options), expected) << source;
+        // Without a hook the splitter takes its tight loop where it can.
+        {
+            LineReader again = LineReader::from_text(source);
+            std::string_view first;
+            ASSERT_TRUE(again.next_line(first));
+            FieldSplitter plain;
+            std::vector<Field> plain_fields;
+            if (plain.split(first, again, plain_fields, plain_options) == SplitResult::Ok)
+                EXPECT_EQ(show(plain_fields), expected) << source;
+            else
+                EXPECT_EQ(expected, std::vector<std::string>{"open"}) << source;
+        }
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
             continue;
