@@ -1,0 +1,34 @@
+// The quoting of separated text, by the copy this CPU uses and by the portable
+// one, against the rule byte by byte: every separator becomes quote, comma,
+// quote inside one pair of quotes, then CR LF.
+//
+// Input: byte 0 is the separator; the rest is the text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/record_writer.h"
+#include "fuzz_support.h"
+#include "methods/delimited/tab_to_comma.h"
+
+using namespace tabrino;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const char separator = static_cast<char>(data[0]);
+    // An exact copy, so that a read past the text's end is caught.
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    std::string want = "\"";
+    for (char c : text)
+        want += c == separator ? std::string("\",\"") : std::string(1, c);
+    want += "\"\r\n";
+    RecordWriter chosen = RecordWriter::to_memory();
+    write_quoted_pieces(text, separator, chosen);
+    FUZZ_CHECK(chosen.memory() == want);
+    RecordWriter portable = RecordWriter::to_memory();
+    write_quoted_pieces_portable(text, separator, portable);
+    FUZZ_CHECK(portable.memory() == want);
+    return 0;
+}
