@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -67,75 +68,98 @@ public:
     bool build(const char* d, std::size_t n) {
         if (n > kLongest)
             return false;
+        n_ = n;
         const std::size_t words = (n + 63) / 64;
+        std::size_t w = 0;
+        for (; (w + 1) * 64 <= n; ++w)
+            scan64(d + w * 64, commas_[w], quotes_[w]);
+        if (const std::size_t r = n - w * 64; r > 0) {
+            if (n >= 64) {
+                // The last bytes from the sixty-four that end the line.
+                std::uint64_t c = 0;
+                std::uint64_t q = 0;
+                scan64(d + n - 64, c, q);
+                commas_[w] = c >> (64 - r);
+                quotes_[w] = q >> (64 - r);
+            } else {
+                scan_short(d, n, commas_[0], quotes_[0]);
+            }
+        }
+        // A quote is a pair's when a comma follows it, in its word or the next.
+        for (std::size_t k = 0; k < words; ++k) {
+            const std::uint64_t next = k + 1 < words ? commas_[k + 1] << 63 : 0;
+            pairs_[k] = quotes_[k] & ((commas_[k] >> 1) | next);
+        }
+        // A mark at the line's end in both maps: every search stops there at the latest.
+        if (n % 64 == 0)
+            commas_[words] = pairs_[words] = 0;
+        commas_[n / 64] |= std::uint64_t{1} << (n % 64);
+        pairs_[n / 64] |= std::uint64_t{1} << (n % 64);
+        return true;
+    }
+    // The next comma at or after `from` (at most the line's length).
+    std::size_t next_comma(std::size_t from) const { return next(commas_, from); }
+    // The next quote directly followed by a comma.
+    std::size_t next_pair(std::size_t from) const { return next(pairs_, from); }
+
+private:
+    static std::uint64_t mask16(const char* p, __m128i c) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+    }
+    static std::uint64_t mask64(const char* p, __m128i c) {
+        return mask16(p, c) | mask16(p + 16, c) << 16 | mask16(p + 32, c) << 32 | mask16(p + 48, c) << 48;
+    }
+    static void scan64(const char* p, std::uint64_t& commas, std::uint64_t& quotes) {
+        commas = mask64(p, _mm_set1_epi8(','));
+        quotes = mask64(p, _mm_set1_epi8('"'));
+    }
+    // A line shorter than sixty-four bytes: sixteen at a time, the rest from
+    // the sixteen that end it, or byte by byte when it is shorter still.
+    static void scan_short(const char* d, std::size_t n, std::uint64_t& commas, std::uint64_t& quotes) {
         const __m128i comma = _mm_set1_epi8(',');
         const __m128i quote = _mm_set1_epi8('"');
         std::uint64_t c = 0;
         std::uint64_t q = 0;
         std::size_t i = 0;
         for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const unsigned shift = i % 64;
-            c |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)))} << shift;
-            q |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))} << shift;
-            if (shift == 48) {
-                commas_[i / 64] = c;
-                quotes_[i / 64] = q;
-                c = q = 0;
-            }
+            c |= mask16(d + i, comma) << i;
+            q |= mask16(d + i, quote) << i;
         }
-        if (i < n) {
-            // The last bytes from a block that ends with the line, when there is one.
-            const auto r = static_cast<unsigned>(n - i);
-            std::uint64_t mc = 0;
-            std::uint64_t mq = 0;
+        if (const auto r = static_cast<unsigned>(n - i); r > 0) {
             if (n >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 16));
-                mc = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))) >> (16 - r);
-                mq = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) >> (16 - r);
+                c |= mask16(d + n - 16, comma) >> (16 - r) << i;
+                q |= mask16(d + n - 16, quote) >> (16 - r) << i;
             } else {
                 for (unsigned k = 0; k < r; ++k) {
-                    mc |= std::uint64_t{d[i + k] == ','} << k;
-                    mq |= std::uint64_t{d[i + k] == '"'} << k;
+                    c |= std::uint64_t{d[k] == ','} << k;
+                    q |= std::uint64_t{d[k] == '"'} << k;
                 }
             }
-            c |= mc << (i % 64);
-            q |= mq << (i % 64);
         }
-        if (n % 64 != 0 || i < n) {
-            commas_[words - 1] = c;
-            quotes_[words - 1] = q;
-        }
-        // A quote is a pair's when a comma follows it, in its word or the next.
-        for (std::size_t w = 0; w < words; ++w) {
-            const std::uint64_t next = w + 1 < words ? commas_[w + 1] << 63 : 0;
-            pairs_[w] = quotes_[w] & ((commas_[w] >> 1) | next);
-        }
-        words_ = words;
-        return true;
+        commas = c;
+        quotes = q;
     }
-    std::size_t next_comma(std::size_t from) const { return next(commas_, from); }
-    // The next quote directly followed by a comma.
-    std::size_t next_pair(std::size_t from) const { return next(pairs_, from); }
-
-private:
     std::size_t next(const std::uint64_t* bits, std::size_t from) const {
+        assert(from <= n_);
         std::size_t w = from / 64;
-        if (w >= words_)
-            return std::string_view::npos;
-        std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from % 64));
-        while (word == 0) {
-            if (++w == words_)
-                return std::string_view::npos;
-            word = bits[w];
+        std::uint64_t word = bits[w] >> (from % 64);
+        std::size_t at = from;
+        if (word == 0) {
+            do
+                word = bits[++w];
+            while (word == 0);
+            at = w * 64;
         }
-        return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+        at += static_cast<std::size_t>(std::countr_zero(word));
+        return at < n_ ? at : std::string_view::npos;
     }
 
-    std::size_t words_ = 0;
-    std::uint64_t commas_[kLongest / 64];
+    std::size_t n_ = 0;
+    // One word more for the end mark of a line of a multiple of sixty-four bytes.
+    std::uint64_t commas_[kLongest / 64 + 1];
     std::uint64_t quotes_[kLongest / 64];
-    std::uint64_t pairs_[kLongest / 64];
+    std::uint64_t pairs_[kLongest / 64 + 1];
 };
 #else
 // Without SSE2 every field end is found by find_byte.
