@@ -57,8 +57,8 @@ std::size_t find_quote_comma(const char* d, std::size_t from, std::size_t n) {
 
 #if defined(__SSE2__)
 // Where a line's commas and its quote-comma pairs are, one bit per byte, made
-// sixteen bytes at a time (SSE2 is part of every x86-64 CPU): a field's end is
-// then a bit search, not a scan per field. Lines longer than a few kilobytes,
+// with sixteen-byte compares (SSE2 is part of every x86-64 CPU): a field's end
+// is then a bit search, not a scan per field. Lines longer than a few kilobytes,
 // rare and long enough to amortise a scan, go by find_byte.
 class LineBits {
 public:
