@@ -118,7 +118,7 @@ bool JobContext::long_record_ends(Step& step) {
         step = fail(record_too_long(source.line_number()));
         return true;
     }
-    host.yield();
+    yield();
     // Asked at most once inside one record: after a No the record goes on to its
     // end, where the usual poll asks again.
     const std::uint64_t record_start = destination.position() - destination.record_size();
@@ -373,9 +373,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         // A stop asked for while a read waited for input has ended the source:
         // the lines received before it are converted, then the run stops.
         if (poll_each && !reader.interrupted()) {
-            if (calls.yield)
-                host.yield();
-            if (ctx.stop_confirmed()) {
+            if (ctx.yield_and_poll()) {
                 result.outcome = Outcome::Stopped;
                 break;
             }

@@ -179,9 +179,14 @@ public:
         const StopState state = host.stop_state();
         return state != StopState::None && stop_asked(state);
     }
+    // Lets the window breathe; nothing for a host that takes no yields.
+    void yield() {
+        if (calls.yield)
+            host.yield();
+    }
     // Yield, then the stop poll, for methods that poll more often than per record.
     bool yield_and_poll() {
-        host.yield();
+        yield();
         return stop_confirmed();
     }
     // For a method in the middle of a long record (every so many pieces): yields;

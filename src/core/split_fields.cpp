@@ -70,9 +70,10 @@ public:
             return false;
         n_ = n;
         const std::size_t words = (n + 63) / 64;
+        std::uint64_t quotes[kLongest / 64];
         std::size_t w = 0;
         for (; (w + 1) * 64 <= n; ++w)
-            scan64(d + w * 64, commas_[w], quotes_[w]);
+            scan64(d + w * 64, commas_[w], quotes[w]);
         if (const std::size_t r = n - w * 64; r > 0) {
             if (n >= 64) {
                 // The last bytes from the sixty-four that end the line.
@@ -80,15 +81,15 @@ public:
                 std::uint64_t q = 0;
                 scan64(d + n - 64, c, q);
                 commas_[w] = c >> (64 - r);
-                quotes_[w] = q >> (64 - r);
+                quotes[w] = q >> (64 - r);
             } else {
-                scan_short(d, n, commas_[0], quotes_[0]);
+                scan_short(d, n, commas_[0], quotes[0]);
             }
         }
         // A quote is a pair's when a comma follows it, in its word or the next.
         for (std::size_t k = 0; k < words; ++k) {
             const std::uint64_t next = k + 1 < words ? commas_[k + 1] << 63 : 0;
-            pairs_[k] = quotes_[k] & ((commas_[k] >> 1) | next);
+            pairs_[k] = quotes[k] & ((commas_[k] >> 1) | next);
         }
         // A mark at the line's end in both maps: every search stops there at the latest.
         if (n % 64 == 0)
@@ -158,7 +159,6 @@ private:
     std::size_t n_ = 0;
     // One word more for the end mark of a line of a multiple of sixty-four bytes.
     std::uint64_t commas_[kLongest / 64 + 1];
-    std::uint64_t quotes_[kLongest / 64];
     std::uint64_t pairs_[kLongest / 64 + 1];
 };
 #else

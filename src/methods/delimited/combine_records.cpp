@@ -40,7 +40,7 @@ Step CombineRecordsJob::convert(JobContext& ctx) {
         if (ctx.source.at_end()) {
             // The short last group is written but not counted.
             ctx.destination.end_record();
-            ctx.host.yield();
+            ctx.yield();
             return Step::End;
         }
         ctx.source.next_line(line);

@@ -36,7 +36,7 @@ class PollEachPass final : public SplitPassHook {
 public:
     explicit PollEachPass(JobContext& ctx) : ctx_(ctx) {}
     bool before_pass() override { return !ctx_.stop_confirmed(); }
-    void after_pass() override { ctx_.host.yield(); }
+    void after_pass() override { ctx_.yield(); }
 
 private:
     JobContext& ctx_;

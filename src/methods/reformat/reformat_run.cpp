@@ -161,8 +161,7 @@ public:
             if (view_ != nullptr)
                 view_->show_stop_button(true);
         }
-        if (ctx.calls.yield)
-            ctx.host.yield();
+        ctx.yield();
         if (ctx.stop_confirmed()) {
             ctx.host.reset_stop();
             return Step::Abort;

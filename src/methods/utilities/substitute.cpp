@@ -255,8 +255,7 @@ Step SubstituteJob::convert_line(std::string_view line, JobContext& ctx) {
     ++line_;
     bool cut_short = false;
     subst_.write_line(line, ctx.destination, cut_short);
-    if (ctx.calls.yield)
-        ctx.host.yield();
+    ctx.yield();
     if (cut_short)
         ctx.note_failure("The replacements in line " + std::to_string(line_) +
                          " kept forming new occurrences of the FROM string, so that line was "
