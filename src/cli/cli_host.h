@@ -40,8 +40,8 @@ public:
     void progress(std::uint64_t read, std::uint64_t total) override;
     void text_decided(const TextFormat& text) override;
     // Nothing is shown while a run goes but the progress line on a terminal;
-    // the counter is printed at the end.
-    RecordCalls record_calls() const override { return {false, progressAllowed_, false}; }
+    // the counter is printed at the end. A stop is only ever Ctrl-C.
+    RecordCalls record_calls() const override { return {false, progressAllowed_, false, false}; }
 
     // Ends the run's output: clears the progress line, prints "Counter: N".
     void finish(bool hasCounter);

@@ -321,14 +321,40 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     const JobHost::RecordCalls calls = ctx.calls;
     const bool count_each = counting && calls.count;
     const bool progress_each = frame_progress && calls.progress;
+    // A host that takes no call per record and whose stop comes only from
+    // outside lets the method convert a run of records in one go: what it
+    // sees is the same, record for record.
+    bool runs = !calls.count && !calls.yield && !calls.stop;
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);
+        RecordRun run;
+        if (runs) {
+            run = method.convert_run(ctx, count);
+            runs = run.offered;
+        }
+        if (run.converted)
+            count += run.counted;
+        if (run.converted && !run.open) {
+            if (progress_each)
+                host.progress(reader.position(), total);
+            if (poll_each && !reader.interrupted() && ctx.stop_confirmed()) {
+                result.outcome = Outcome::Stopped;
+                break;
+            }
+            continue;
+        }
         // The record reaches the file whole or not at all: one that the source
         // cut short (a stop while a read waited, a line past the limit) is dropped.
-        const bool had_failure = !ctx.last_failure.empty();
-        writer.hold_record(count);
-        Step step = method.convert(ctx);
+        bool had_failure = !ctx.last_failure.empty();
+        Step step;
+        if (run.open) {
+            had_failure = run.had_failure;
+            step = run.step;
+        } else {
+            writer.hold_record(count);
+            step = method.convert(ctx);
+        }
         if (reader.cut_short()) {
             writer.drop_held();
             if (reader.interrupted()) {

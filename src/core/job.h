@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "core/interrupt.h"
 #include "core/line_reader.h"
 #include "core/message.h"
 #include "core/messages.h"
@@ -41,11 +43,14 @@ public:
     // Which of the calls after each record the host needs. One that shows
     // nothing while a run goes (the command line) spares the frame a few
     // calls per record: its count is then given once, at the end of the run.
-    // The stop poll is never skipped.
+    // The stop poll is never skipped. A host whose stop can only come from
+    // outside (Ctrl-C, see interrupt.h) takes no poll call but after one: the
+    // frame reads the interrupt count itself.
     struct RecordCalls {
         bool count = true;
         bool progress = true;
         bool yield = true;
+        bool stop = true;
     };
     virtual RecordCalls record_calls() const { return {}; }
 
@@ -112,6 +117,7 @@ struct JobPolicy {
 Message standard_append_question(const std::string& destination);
 
 class JobContext;
+struct RecordRun;
 
 // What one call of a method's conversion did.
 enum class Step {
@@ -133,10 +139,41 @@ public:
     // Reads one record (or whatever unit the method works in) from the source and
     // writes its conversion. Called while the source is not at its end.
     virtual Step convert(JobContext& ctx) = 0;
+    // For a host that takes no call per record (see RecordRun): converts
+    // records one after another without returning to the frame, for a
+    // buffer's worth of the source at most. By default it offers none.
+    virtual RecordRun convert_run(JobContext& ctx, std::uint64_t count);
 
 protected:
     ~JobMethod() = default;
+    // The loop of convert_run() for a final Method, in the file of its
+    // convert() (or convert_line()): the call needs no table and is inlined.
+    template <class Method>
+    static RecordRun convert_run_of(Method& method, JobContext& ctx, std::uint64_t count);
 };
+
+// What convert_run() did. Each record it converted was held, converted and
+// released as the frame would (`count` counts the records before the first),
+// and the one-record answer is the same. It ends at the source's end, once a
+// buffer's length has been read (for the progress shown), after a record
+// asked for from outside to be the last (an interrupt), and at the first
+// record that is not plain: a step other than Counted or Uncounted, a source
+// cut short, a failed write, or a failure noted where the first one ends the
+// run. That record is left held, its step in `step`, for the frame to finish.
+struct RecordRun {
+    bool offered = true;        // false: the method never converts this way
+    bool converted = false;     // at least one record was converted
+    std::uint64_t counted = 0;  // plain records that went up on the counter
+    bool open = false;          // the last record is not plain and still held
+    Step step = Step::Counted;  // that record's step
+    bool had_failure = false;   // a failure was noted before that record
+};
+
+inline RecordRun JobMethod::convert_run(JobContext&, std::uint64_t) {
+    RecordRun none;
+    none.offered = false;
+    return none;
+}
 
 // A method that converts one source line at a time: reads the line, then
 // converts it (the method may read further lines, as field continuation does).
@@ -176,6 +213,8 @@ public:
     }
     // The stop poll: true when the user confirmed the stop (or it was forced).
     bool stop_confirmed() {
+        if (!calls.stop && interrupt_requests() == 0)
+            return false;
         const StopState state = host.stop_state();
         return state != StopState::None && stop_asked(state);
     }
@@ -209,6 +248,54 @@ inline Step LineMethod::convert(JobContext& ctx) {
     if (!ctx.source.next_line(line))
         return Step::End;
     return convert_line(line, ctx);
+}
+
+template <class Method>
+RecordRun JobMethod::convert_run_of(Method& method, JobContext& ctx, std::uint64_t count) {
+    LineReader& in = ctx.source;
+    RecordWriter& out = ctx.destination;
+    const std::size_t failures = out.failures();
+    const bool counting = ctx.policy.counting != Counting::None;
+    const bool failure_ends = ctx.policy.first_failure_ends;
+    RecordRun run;
+    auto hold = [&] {
+        run.converted = true;
+        run.had_failure = !ctx.last_failure.empty();
+        out.hold_record(count + run.counted);
+    };
+    // Releases a plain record and says whether the run goes on; keeps any
+    // other held for the frame.
+    auto release = [&](Step step) {
+        const bool plain = (step == Step::Counted || step == Step::Uncounted) && !in.cut_short() &&
+                           out.failures() == failures && !(failure_ends && !ctx.last_failure.empty());
+        if (!plain) {
+            run.open = true;
+            run.step = step;
+            return false;
+        }
+        out.release_hold();
+        if (counting && step == Step::Counted)
+            ++run.counted;
+        return interrupt_requests() == 0;
+    };
+    if constexpr (std::is_base_of_v<LineMethod, Method>) {
+        // The lines lying whole in the buffer; the frame reads the one that
+        // does not.
+        std::string_view line;
+        while (in.next_buffered_line(line)) {
+            hold();
+            if (!release(method.convert_line(line, ctx)))
+                break;
+        }
+    } else {
+        const std::uint64_t until = in.position() + LineReader::kDefaultBuffer;
+        do {
+            hold();
+            if (!release(method.convert(ctx)))
+                break;
+        } while (in.position() < until && !in.at_end());
+    }
+    return run;
 }
 
 struct JobResult {

@@ -89,6 +89,41 @@ public:
         }
         return next_cr_line(line);
     }
+    // The next line when it lies whole in the buffer, ended by its line end:
+    // no read, no wait, no failure. False, with nothing taken, otherwise; the
+    // line is then next_line()'s to read.
+    bool next_buffered_line(std::string_view& line) {
+        if (begin_ == end_)
+            return false;
+        const char* const base = buf_.data();
+        std::size_t from = begin_;
+        if (lf_) {
+            const void* lf = std::memchr(base + from, '\n', end_ - from);
+            if (lf == nullptr)
+                return false;
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+            const bool crlf = at > from && base[at - 1] == '\r';
+            line = std::string_view(base + from, at - from - (crlf ? 1 : 0));
+            line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
+            consumed_ += at + 1 - from;
+            begin_ = at + 1;
+            ++lines_;
+            return true;
+        }
+        // The LF that may follow the last CR is decided by the byte after it.
+        if (skip_lf_) {
+            if (end_ - from < 2)
+                return false;
+            from += base[from] == '\n' ? 1 : 0;
+        }
+        const void* cr = std::memchr(base + from, '\r', end_ - from);
+        if (cr == nullptr)
+            return false;
+        consumed_ += from - begin_;
+        begin_ = from;
+        take_cr_line(static_cast<std::size_t>(static_cast<const char*>(cr) - base), line);
+        return true;
+    }
     // What ended the line just read, for joining it with the next: CR LF by the
     // CR rule; by LF line ends the LF or CR LF that stood there.
     std::string_view line_end() const { return line_end_; }

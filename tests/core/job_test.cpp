@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
+#include "core/interrupt.h"
 #include "core/job.h"
 #include "methods/delimited/tab_to_comma.h"
 #include "support/scripted_host.h"
@@ -172,6 +174,124 @@ TEST_F(Frame, AHostThatTakesNoCallsPerRecordIsPolledAndCountedAtTheEnd) {
     EXPECT_EQ(run_job(host, {src, dst}, {}, stop_at_two).outcome, Outcome::Stopped);
     EXPECT_EQ(read_file(dst), "1\r\n2\r\n");
     EXPECT_EQ(host.count, 2u);
+}
+
+// Copies a line as a record; some lines name what their record does.
+Step copy_with_step(std::string_view line, JobContext& ctx) {
+    ctx.destination.write_record(line);
+    if (line == "uncounted")
+        return Step::Uncounted;
+    if (line == "note")
+        ctx.note_failure("noted");
+    if (line == "fail")
+        return ctx.fail("failed");
+    if (line == "end")
+        return Step::End;
+    if (line == "ctrl-c")
+        request_interrupt();
+    return Step::Counted;
+}
+
+// The same as a line method, whose runs take the lines whole in the buffer,
+// and as a method of its own records, whose runs read on.
+class StepLines final : public LineMethod {
+public:
+    Step convert_line(std::string_view line, JobContext& ctx) override { return copy_with_step(line, ctx); }
+    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override { return convert_run_of(*this, ctx, count); }
+};
+class StepRecords final : public JobMethod {
+public:
+    Step convert(JobContext& ctx) override {
+        std::string_view line;
+        ctx.source.next_line(line);
+        return copy_with_step(line, ctx);
+    }
+    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override { return convert_run_of(*this, ctx, count); }
+};
+
+// Stops as the command line does: on Ctrl-C.
+class InterruptHost final : public ScriptedHost {
+public:
+    StopState stop_state() const override {
+        return interrupt_requests() > 0 ? StopState::Requested : stop;
+    }
+};
+
+// A host that takes no call per record lets a method convert runs of records
+// without returning to the frame. Across buffer edges, by either line-end
+// rule, with records that are not counted, fail, end the run or note a
+// failure, the run is the same as one record at a time.
+TEST_F(Frame, RunsOfRecordsGiveTheSameRunAsOneRecordAtATime) {
+    std::mt19937 rng(11);
+    std::string base;
+    while (base.size() < 900'000) {
+        const std::size_t len = rng() % 100 == 0 ? 300'000 : rng() % 90;
+        base.append(len, static_cast<char>('a' + rng() % 26));
+        base += "\r\n";
+    }
+    auto with = [&](std::string_view special, std::size_t at) {
+        std::string text = base;
+        const std::size_t cut = text.find("\r\n", at) + 2;
+        return text.insert(cut, std::string(special) + "\r\n") + "last line without an end";
+    };
+    auto lf = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::vector<std::pair<const char*, std::string>> sources = {
+        {"plain", with("uncounted", 1000)},
+        {"failure noted", with("note", 500'000)},
+        {"failure", with("fail", 700'000)},
+        {"end", with("end", 300'000)},
+        {"plain, LF", lf(with("uncounted", 1000))},
+        {"failure, LF", lf(with("fail", 700'000))},
+    };
+    JobPolicy first_failure_ends;
+    first_failure_ends.first_failure_ends = true;
+    StepLines lines;
+    StepRecords records;
+    for (const auto& [name, text] : sources) {
+        const std::string src = dir.write("src.txt", text);
+        for (const JobPolicy& policy : {JobPolicy{}, first_failure_ends}) {
+            for (JobMethod* method : std::initializer_list<JobMethod*>{&lines, &records}) {
+                std::string out[2];
+                JobResult r[2];
+                for (int runs = 0; runs < 2; ++runs) {
+                    InterruptHost h;
+                    if (runs)
+                        h.calls = {false, false, false, false};
+                    const std::string dst = dir.path("dst" + std::to_string(runs) + ".txt");
+                    std::filesystem::remove(dst);
+                    r[runs] = run_job(h, {src, dst}, policy, *method);
+                    out[runs] = read_file(dst);
+                    EXPECT_EQ(h.count, r[runs].count) << name;
+                }
+                EXPECT_EQ(r[1].outcome, r[0].outcome) << name;
+                EXPECT_EQ(r[1].count, r[0].count) << name;
+                EXPECT_EQ(r[1].failure, r[0].failure) << name;
+                EXPECT_TRUE(out[1] == out[0]) << name << ": " << out[1].size() << " bytes, not " << out[0].size();
+            }
+        }
+    }
+}
+
+// Ctrl-C ends a run of records after the record in hand.
+TEST_F(Frame, CtrlCEndsARunOfRecordsAfterTheRecordInHand) {
+    const std::string src = dir.write("src.txt", "1\r\nctrl-c\r\n3\r\n4\r\n");
+    StepLines lines;
+    StepRecords records;
+    for (JobMethod* method : std::initializer_list<JobMethod*>{&lines, &records}) {
+        InterruptHost h;
+        h.calls = {false, false, false, false};
+        h.answers = {Button::Yes};
+        const std::string dst = dir.path("dst.txt");
+        std::filesystem::remove(dst);
+        const JobResult r = run_job(h, {src, dst}, {}, *method);
+        reset_interrupts();
+        EXPECT_EQ(r.outcome, Outcome::Stopped);
+        EXPECT_EQ(read_file(dst), "1\r\nctrl-c\r\n");
+        EXPECT_EQ(r.count, 2u);
+    }
 }
 
 TEST_F(Frame, ForcedStopEndsAfterTheRecordInHandWithoutAsking) {

@@ -10,15 +10,23 @@ namespace {
 
 using testing::TempDir;
 
+// The next line as a run takes it: from the buffer while one lies whole there
+// (when `buffered`), by next_line() otherwise.
+bool next_line(LineReader& r, std::string_view& line, bool buffered) {
+    if (r.at_end())
+        return false;
+    return (buffered && r.next_buffered_line(line)) || r.next_line(line);
+}
+
 // Reads through a real file with tiny buffers too, so that line ends and CR LF
 // pairs falling on buffer edges are exercised.
-std::vector<std::string> lines_of(std::string_view text, std::size_t buffer) {
+std::vector<std::string> lines_of(std::string_view text, std::size_t buffer, bool buffered = false) {
     TempDir dir;
     std::string err;
     LineReader r(*open_for_reading(dir.write("src", text), err), buffer);
     std::vector<std::string> out;
     std::string_view line;
-    while (r.next_line(line))
+    while (next_line(r, line, buffered))
         out.emplace_back(line);
     EXPECT_TRUE(r.at_end());
     EXPECT_EQ(r.position(), text.size());
@@ -46,7 +54,9 @@ TEST(LineReader, FollowsTheCarriageReturnRule) {
     };
     for (const auto& c : cases)
         for (std::size_t buffer : {16u, 17u, 256u * 1024u})
-            EXPECT_EQ(lines_of(c.text, buffer), c.lines) << c.name << " (buffer " << buffer << ")";
+            for (bool buffered : {false, true})
+                EXPECT_EQ(lines_of(c.text, buffer, buffered), c.lines)
+                    << c.name << " (buffer " << buffer << (buffered ? ", lines whole in the buffer" : "") << ")";
 }
 
 TEST(LineReader, LineLongerThanTheBufferComesWhole) {
@@ -60,7 +70,9 @@ TEST(LineReader, LineLongerThanTheBufferComesWhole) {
 
 // A large file is read ahead on a second thread, the buffers changing places:
 // lines that straddle them, longer than the room kept for a line begun, or longer
-// than a buffer, come as they do from memory, by either line-end rule.
+// than a buffer, come as they do from memory, by either line-end rule; so do
+// they, and their line ends, when those lying whole in the buffer are taken
+// from it.
 TEST(LineReader, ReadingAheadGivesTheSameLines) {
     std::mt19937 rng(7);
     std::string text;
@@ -75,12 +87,12 @@ TEST(LineReader, ReadingAheadGivesTheSameLines) {
     const std::string path = dir.write("big", text);
     for (LineEnds ends : {LineEnds::CR, LineEnds::LF}) {
         const TextFormat format{Encoding::Western, ends, false};
-        auto read_all = [&](LineReader r) {
+        auto read_all = [&](LineReader r, bool buffered = false) {
             r.use_format(format);
             std::vector<std::string> out;
             std::string_view line;
-            while (r.next_line(line))
-                out.emplace_back(line);
+            while (next_line(r, line, buffered))
+                out.emplace_back(std::string(line).append(r.line_end()));
             EXPECT_EQ(r.position(), text.size());
             EXPECT_TRUE(r.error().empty()) << r.error();
             return out;
@@ -88,8 +100,10 @@ TEST(LineReader, ReadingAheadGivesTheSameLines) {
         std::string err;
         const auto from_file = read_all(LineReader(*open_for_reading(path, err)));
         const auto from_memory = read_all(LineReader::from_text(text));
+        const auto buffered = read_all(LineReader(*open_for_reading(path, err)), true);
         ASSERT_EQ(from_file.size(), from_memory.size());
         EXPECT_TRUE(from_file == from_memory);
+        EXPECT_TRUE(buffered == from_memory);
     }
 }
 
@@ -119,7 +133,8 @@ TEST(LineReader, DetectedUtf16IsDecodedToTheEndOfALargeFile) {
 TEST(LineReader, CarriageReturnAtBufferEdgeSkipsTheFollowingLineFeed) {
     // 15 bytes + CR fill a 16-byte buffer exactly; the LF arrives with the next read.
     std::string text = std::string(15, 'a') + "\r\nb";
-    EXPECT_EQ(lines_of(text, 16), (std::vector<std::string>{std::string(15, 'a'), "b"}));
+    for (bool buffered : {false, true})
+        EXPECT_EQ(lines_of(text, 16, buffered), (std::vector<std::string>{std::string(15, 'a'), "b"}));
 }
 
 TEST(LineReader, BytesIgnoreLineEnds) {

@@ -60,4 +60,8 @@ Step MiscToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     return Step::Counted;
 }
 
+RecordRun MiscToCommaJob::convert_run(JobContext& ctx, std::uint64_t count) {
+    return convert_run_of(*this, ctx, count);
+}
+
 } // namespace tabrino

@@ -561,4 +561,16 @@ JobPolicy comma_to_fixed_policy() {
     return p;
 }
 
+RecordRun FixedToCommaJob::convert_run(JobContext& ctx, std::uint64_t count) {
+    return convert_run_of(*this, ctx, count);
+}
+
+RecordRun CommaToFixedJob::convert_run(JobContext& ctx, std::uint64_t count) {
+    return convert_run_of(*this, ctx, count);
+}
+
+RecordRun RestructureJob::convert_run(JobContext& ctx, std::uint64_t count) {
+    return convert_run_of(*this, ctx, count);
+}
+
 } // namespace tabrino

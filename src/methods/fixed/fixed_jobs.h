@@ -80,6 +80,7 @@ public:
     explicit FixedToCommaJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::FixedToComma) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
+    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
 };
 
 class CommaToFixedJob final : public SpecJob {
@@ -87,6 +88,7 @@ public:
     explicit CommaToFixedJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::CommaToFixed) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
+    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
 };
 
 class RestructureJob final : public SpecJob {
@@ -94,6 +96,7 @@ public:
     explicit RestructureJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::Restructuring) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
+    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
 };
 
 JobPolicy fixed_to_comma_policy();
