@@ -43,9 +43,10 @@ public:
     // Which of the calls after each record the host needs. One that shows
     // nothing while a run goes (the command line) spares the frame a few
     // calls per record: its count is then given once, at the end of the run.
-    // The stop poll is never skipped. A host whose stop can only come from
-    // outside (Ctrl-C, see interrupt.h) takes no poll call but after one: the
-    // frame reads the interrupt count itself.
+    // The stop poll is never skipped. `stop` false says the host's stop can
+    // only come from outside (Ctrl-C, interrupt.h): it is asked only once the
+    // interrupt count, read inline, shows one. A host that takes none of
+    // these calls lets a method convert runs of records (convert_run()).
     struct RecordCalls {
         bool count = true;
         bool progress = true;
@@ -153,13 +154,15 @@ protected:
 };
 
 // What convert_run() did. Each record it converted was held, converted and
-// released as the frame would (`count` counts the records before the first),
-// and the one-record answer is the same. It ends at the source's end, once a
-// buffer's length has been read (for the progress shown), after a record
-// asked for from outside to be the last (an interrupt), and at the first
-// record that is not plain: a step other than Counted or Uncounted, a source
-// cut short, a failed write, or a failure noted where the first one ends the
-// run. That record is left held, its step in `step`, for the frame to finish.
+// released as the frame would (`count` counts the records before the first).
+// A line method's run takes the lines lying whole in the source's buffer;
+// another method's ends at the source's end or once a buffer's length has
+// been read, so that progress is still shown. Either ends after a record in
+// whose course a stop was asked for from outside (an interrupt), and at the
+// first record that is not plain: a step other than Counted or Uncounted, a
+// source cut short, a failed write, or a failure noted where the first one
+// ends the run. That record is left held, its step in `step`, for the frame
+// to finish as it finishes any record.
 struct RecordRun {
     bool offered = true;        // false: the method never converts this way
     bool converted = false;     // at least one record was converted

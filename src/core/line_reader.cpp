@@ -376,12 +376,7 @@ bool LineReader::next_lf_line(std::string_view& line) {
             // A line that outgrew the buffer is measured whole.
             if (scanned != begin_ && at - begin_ > max_line_bytes())
                 return too_long();
-            const bool crlf = at > begin_ && base[at - 1] == '\r';
-            line = std::string_view(base + begin_, at - begin_ - (crlf ? 1 : 0));
-            line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
-            consumed_ += at + 1 - begin_;
-            begin_ = at + 1;
-            ++lines_;
+            take_lf_line(at, line);
             return true;
         }
         std::size_t offset = end_ - begin_;

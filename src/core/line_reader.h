@@ -101,13 +101,7 @@ public:
             const void* lf = std::memchr(base + from, '\n', end_ - from);
             if (lf == nullptr)
                 return false;
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-            const bool crlf = at > from && base[at - 1] == '\r';
-            line = std::string_view(base + from, at - from - (crlf ? 1 : 0));
-            line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
-            consumed_ += at + 1 - from;
-            begin_ = at + 1;
-            ++lines_;
+            take_lf_line(static_cast<std::size_t>(static_cast<const char*>(lf) - base), line);
             return true;
         }
         // The LF that may follow the last CR is decided by the byte after it.
@@ -187,6 +181,16 @@ private:
         consumed_ += at + 1 - begin_;
         begin_ = at + 1;
         skip_lf_ = true;
+        ++lines_;
+    }
+    // The line from begin_ to the LF at `at`, a CR before it part of the line end.
+    void take_lf_line(std::size_t at, std::string_view& line) {
+        const char* const base = buf_.data();
+        const bool crlf = at > begin_ && base[at - 1] == '\r';
+        line = std::string_view(base + begin_, at - begin_ - (crlf ? 1 : 0));
+        line_end_ = crlf ? std::string_view("\r\n") : std::string_view("\n");
+        consumed_ += at + 1 - begin_;
+        begin_ = at + 1;
         ++lines_;
     }
     bool next_bytes_slow(std::size_t n, std::string_view& bytes);
