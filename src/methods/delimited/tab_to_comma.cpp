@@ -64,14 +64,17 @@ char* quote_words(const char* p, const char* end, char separator, char* o) {
 
 #ifdef TABRINO_SHUFFLE_QUOTING
 // For each pattern of separators among eight bytes: where each output byte
-// comes from (0x80: none), the quote-comma-quote bytes to lay over it, and the
-// output length. Patterns of more than four separators would not fit sixteen
-// bytes; their length is kTooMany, and they take the portable copy.
+// comes from, and the output length. The eight bytes are shuffled from the low
+// half of a register whose high half holds a quote (byte 8) and a comma (byte
+// 9), so that one shuffle makes the whole output. Patterns of more than four
+// separators would not fit sixteen bytes; their length is kTooMany, and they
+// take the portable copy.
 constexpr std::uint8_t kTooMany = 0x80;
+constexpr std::uint8_t kQuoteAt = 8;
+constexpr std::uint8_t kCommaAt = 9;
 
 struct ShuffleTables {
     alignas(16) std::array<std::array<std::uint8_t, 16>, 256> from{};
-    alignas(16) std::array<std::array<std::uint8_t, 16>, 256> over{};
     std::array<std::uint8_t, 256> length{};
     // Moves the last r bytes of a sixteen-byte block to its front, zeros after.
     alignas(16) std::array<std::array<std::uint8_t, 16>, 16> last{};
@@ -88,10 +91,8 @@ constexpr ShuffleTables make_shuffle_tables() {
         unsigned j = 0;
         for (unsigned i = 0; i < 8; ++i) {
             if (m & (1u << i)) {
-                for (char c : {'"', ',', '"'}) {
-                    t.from[m][j] = 0x80;
-                    t.over[m][j++] = static_cast<std::uint8_t>(c);
-                }
+                for (std::uint8_t at : {kQuoteAt, kCommaAt, kQuoteAt})
+                    t.from[m][j++] = at;
             } else {
                 t.from[m][j++] = static_cast<std::uint8_t>(i);
             }
@@ -113,11 +114,17 @@ __attribute__((target("ssse3"))) inline __m128i row(const std::array<std::array<
     return _mm_load_si128(reinterpret_cast<const __m128i*>(table[i].data()));
 }
 
-// Spreads the first eight bytes of v by the separator pattern m and stores
-// them (sixteen bytes, some beyond the output: the caller's slack covers them).
+// Spreads the low eight bytes of v (its high half the quote and comma) by the
+// separator pattern m and stores them (sixteen bytes, some beyond the output:
+// the caller's slack covers them).
 __attribute__((target("ssse3"))) inline void spread(__m128i v, unsigned m, char* o) {
-    const __m128i out = _mm_or_si128(_mm_shuffle_epi8(v, row(kShuffle.from, m)), row(kShuffle.over, m));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, row(kShuffle.from, m)));
+}
+
+// A quote and a comma at bytes 8 and 9 of each half, to be paired with either
+// half of the input.
+__attribute__((target("ssse3"))) inline __m128i quote_comma() {
+    return _mm_set_epi8(0, 0, 0, 0, 0, 0, ',', '"', 0, 0, 0, 0, 0, 0, ',', '"');
 }
 
 // Sixteen bytes are compared at once and each half of eight is spread into its
@@ -128,6 +135,7 @@ __attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char*
     if (end - p < 16)
         return quote_words(p, end, separator, o);
     const __m128i sep = _mm_set1_epi8(separator);
+    const __m128i qc = quote_comma();
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep)));
@@ -138,9 +146,9 @@ __attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char*
             p += 16;
             continue;
         }
-        spread(v, lo, o);
+        spread(_mm_unpacklo_epi64(v, qc), lo, o);
         o += kShuffle.length[lo];
-        spread(_mm_srli_si128(v, 8), hi, o);
+        spread(_mm_unpackhi_epi64(v, qc), hi, o);
         o += kShuffle.length[hi];
         p += 16;
     }
@@ -156,11 +164,11 @@ __attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char*
     if ((kShuffle.length[lo] | kShuffle.length[hi]) & kTooMany)
         return quote_words(p, end, separator, o);
     // A half of fewer than eight bytes yields its own bytes plus two per separator.
-    spread(v, lo, o);
+    spread(_mm_unpacklo_epi64(v, qc), lo, o);
     if (r <= 8)
         return o + (kShuffle.length[lo] - 8 + r);
     o += kShuffle.length[lo];
-    spread(_mm_srli_si128(v, 8), hi, o);
+    spread(_mm_unpackhi_epi64(v, qc), hi, o);
     return o + (kShuffle.length[hi] - 16 + r);
 }
 #endif
