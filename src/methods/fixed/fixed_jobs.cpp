@@ -241,12 +241,17 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
 template <bool Utf8>
 void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
     const std::size_t n = line.size();
-    std::size_t bound = 2 + kSlack;
-    for (const SpecField& f : table.fields) {
-        if constexpr (Utf8)
-            bound += utf8_room(f.length, n) + 3;
-        else
-            bound += (f.length < n ? f.length : n) + 3;
+    // No value is longer than the line: that bound needs no pass over the
+    // table, and is exact enough unless the record is very wide.
+    std::size_t bound = 2 + kSlack + table.fields.size() * (n + 3);
+    if (bound > kDirectLimit) {
+        bound = 2 + kSlack;
+        for (const SpecField& f : table.fields) {
+            if constexpr (Utf8)
+                bound += utf8_room(f.length, n) + 3;
+            else
+                bound += (f.length < n ? f.length : n) + 3;
+        }
     }
     [[maybe_unused]] CharCursor chars(line);
     auto value_of = [&](const SpecField& f) {
