@@ -38,6 +38,8 @@ TEST(FixedToComma, CutsTrimsAndQuotesByKind) {
         {{"1,2"}, std::string("\xe9\0z", 3), std::string("\"\xe9\0\"", 4)},
         // Records too large to build in place take the piecewise path.
         {{"1,70000", "70001,3,N"}, std::string(70000, 'x') + "  7", "\"" + std::string(70000, 'x') + "\",7"},
+        // A long line with short fields is still built in place.
+        {{"1,3", "69998,3,N"}, "abc" + std::string(69994, 'x') + " 12", "\"abc\",12"},
     };
     for (const auto& c : cases) {
         RecordWriter out = RecordWriter::to_memory();
