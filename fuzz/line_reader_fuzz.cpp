@@ -2,6 +2,8 @@
 // and through memory, against a plain model of the same reads: lines by CR or
 // LF, raw bytes, UTF-8 characters, the end.
 //
+// Lines are also taken where they lie whole in the buffer.
+//
 // Input, parsed by FuzzedDataProvider from its end: how the text is decided
 // (detected under a choice, or a given format), the reader's buffer size, the
 // sizes reads are cut to, a script of reads; the rest of the front is the file.
@@ -122,7 +124,21 @@ void step(std::uint8_t op, LineReader &r, Model &m, const TextFormat &f) {
         FUZZ_CHECK(!more || got == want);
         break;
     }
-    default: FUZZ_CHECK(r.at_end() == m.at_end()); break;
+    default:
+        if (n % 2 == 0) {
+            FUZZ_CHECK(r.at_end() == m.at_end());
+            break;
+        }
+        // A line taken from the buffer is the next line; none leaves the reader
+        // where it was.
+        if (const std::uint64_t before = r.position(); r.next_buffered_line(got)) {
+            FUZZ_CHECK(m.next_line(want, want_end));
+            FUZZ_CHECK(got == want);
+            FUZZ_CHECK(r.line_end() == want_end);
+        } else {
+            FUZZ_CHECK(r.position() == before);
+        }
+        break;
     }
     // UTF-16 counts the file's bytes, which the model does not walk.
     if (!f.utf16())
