@@ -330,7 +330,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             set_busy(true);
         RecordRun run;
         if (runs) {
-            run = method.convert_run(ctx, count);
+            run = method.convert_run(ctx, RunStart{count, writer_failures});
             runs = run.offered;
         }
         if (run.converted)

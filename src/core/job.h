@@ -120,6 +120,14 @@ Message standard_append_question(const std::string& destination);
 class JobContext;
 struct RecordRun;
 
+// Where a run of records starts: the records before it, and the failed writes
+// the frame has already seen (a later one, even one in a write still going on,
+// ends the run).
+struct RunStart {
+    std::uint64_t count = 0;
+    std::size_t write_failures = 0;
+};
+
 // What one call of a method's conversion did.
 enum class Step {
     Counted,   // one record (or group) written and counted
@@ -143,18 +151,18 @@ public:
     // For a host that takes no call per record (see RecordRun): converts
     // records one after another without returning to the frame, for a
     // buffer's worth of the source at most. By default it offers none.
-    virtual RecordRun convert_run(JobContext& ctx, std::uint64_t count);
+    virtual RecordRun convert_run(JobContext& ctx, const RunStart& start);
 
 protected:
     ~JobMethod() = default;
     // The loop of convert_run() for a final Method, in the file of its
     // convert() (or convert_line()): the call needs no table and is inlined.
     template <class Method>
-    static RecordRun convert_run_of(Method& method, JobContext& ctx, std::uint64_t count);
+    static RecordRun convert_run_of(Method& method, JobContext& ctx, const RunStart& start);
 };
 
 // What convert_run() did. Each record it converted was held, converted and
-// released as the frame would (`count` counts the records before the first).
+// released as the frame would.
 // A line method's run takes the lines lying whole in the source's buffer;
 // another method's ends at the source's end or once a buffer's length has
 // been read, so that progress is still shown. Either ends after a record in
@@ -172,7 +180,7 @@ struct RecordRun {
     bool had_failure = false;   // a failure was noted before that record
 };
 
-inline RecordRun JobMethod::convert_run(JobContext&, std::uint64_t) {
+inline RecordRun JobMethod::convert_run(JobContext&, const RunStart&) {
     RecordRun none;
     none.offered = false;
     return none;
@@ -254,10 +262,11 @@ inline Step LineMethod::convert(JobContext& ctx) {
 }
 
 template <class Method>
-RecordRun JobMethod::convert_run_of(Method& method, JobContext& ctx, std::uint64_t count) {
+RecordRun JobMethod::convert_run_of(Method& method, JobContext& ctx, const RunStart& start) {
     LineReader& in = ctx.source;
     RecordWriter& out = ctx.destination;
-    const std::size_t failures = out.failures();
+    const std::uint64_t count = start.count;
+    const std::size_t failures = start.write_failures;
     const bool counting = ctx.policy.counting != Counting::None;
     const bool failure_ends = ctx.policy.first_failure_ends;
     RecordRun run;

@@ -197,7 +197,7 @@ Step copy_with_step(std::string_view line, JobContext& ctx) {
 class StepLines final : public LineMethod {
 public:
     Step convert_line(std::string_view line, JobContext& ctx) override { return copy_with_step(line, ctx); }
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override { return convert_run_of(*this, ctx, count); }
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override { return convert_run_of(*this, ctx, start); }
 };
 class StepRecords final : public JobMethod {
 public:
@@ -206,7 +206,7 @@ public:
         ctx.source.next_line(line);
         return copy_with_step(line, ctx);
     }
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override { return convert_run_of(*this, ctx, count); }
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override { return convert_run_of(*this, ctx, start); }
 };
 
 // Stops as the command line does: on Ctrl-C.

@@ -71,8 +71,8 @@ JobPolicy combine_records_policy() {
     return p;
 }
 
-RecordRun CombineRecordsJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun CombineRecordsJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

@@ -31,7 +31,7 @@ public:
     // Refuses a group size below 1 before anything is asked or opened.
     bool check(JobHost& host) override;
     Step convert(JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 
 private:
     std::function<double()> group_size_;

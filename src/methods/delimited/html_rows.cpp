@@ -27,8 +27,8 @@ Step HtmlRowsJob::convert_line(std::string_view line, JobContext& ctx) {
     return Step::Counted;
 }
 
-RecordRun HtmlRowsJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun HtmlRowsJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

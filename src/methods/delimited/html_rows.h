@@ -14,7 +14,7 @@ void write_html_row(std::span<const Field> fields, RecordWriter& out);
 class HtmlRowsJob final : public LineMethod {
 public:
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 };
 
 inline JobPolicy html_rows_policy() { return JobPolicy{}; }

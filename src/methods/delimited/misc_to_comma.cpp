@@ -60,8 +60,8 @@ Step MiscToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     return Step::Counted;
 }
 
-RecordRun MiscToCommaJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun MiscToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

@@ -19,7 +19,7 @@ void write_quoted_pieces_portable(std::string_view text, char separator, RecordW
 class TabToCommaJob final : public LineMethod {
 public:
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 };
 
 inline JobPolicy tab_to_comma_policy() { return JobPolicy{}; }

@@ -70,8 +70,8 @@ JobPolicy vertical_listing_policy() {
     return p;
 }
 
-RecordRun VerticalListingJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun VerticalListingJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

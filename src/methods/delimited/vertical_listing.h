@@ -22,7 +22,7 @@ class VerticalListingJob final : public LineMethod {
 public:
     explicit VerticalListingJob(bool compress) : compress_(compress) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 
 private:
     bool compress_;

@@ -566,16 +566,16 @@ JobPolicy comma_to_fixed_policy() {
     return p;
 }
 
-RecordRun FixedToCommaJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
-RecordRun CommaToFixedJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
-RecordRun RestructureJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

@@ -80,7 +80,7 @@ public:
     explicit FixedToCommaJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::FixedToComma) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 };
 
 class CommaToFixedJob final : public SpecJob {
@@ -88,7 +88,7 @@ public:
     explicit CommaToFixedJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::CommaToFixed) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 };
 
 class RestructureJob final : public SpecJob {
@@ -96,7 +96,7 @@ public:
     explicit RestructureJob(std::string spec_path)
         : SpecJob(std::move(spec_path), SpecLayout::Restructuring) {}
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 };
 
 JobPolicy fixed_to_comma_policy();

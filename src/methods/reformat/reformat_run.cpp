@@ -201,7 +201,7 @@ public:
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
     }
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override { return convert_run_of(*this, ctx, count); }
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override { return convert_run_of(*this, ctx, start); }
 
 private:
     // Only a yield per field: the run polls the stop once per record.

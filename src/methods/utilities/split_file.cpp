@@ -101,8 +101,8 @@ Step SplitFileJob::convert_chars(JobContext& ctx) {
     return Step::Counted;
 }
 
-RecordRun SplitFileJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun SplitFileJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

@@ -30,7 +30,7 @@ public:
     void use_text(const TextFormat& text) override { chars_ = text.utf8(); }
     bool check(JobHost& host) override;
     Step convert(JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 
 private:
     Step convert_chars(JobContext& ctx);

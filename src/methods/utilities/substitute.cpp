@@ -264,8 +264,8 @@ Step SubstituteJob::convert_line(std::string_view line, JobContext& ctx) {
     return Step::Counted;
 }
 
-RecordRun SubstituteJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun SubstituteJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino

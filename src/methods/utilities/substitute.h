@@ -74,7 +74,7 @@ public:
     void use_text(const TextFormat& text) override;
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
-    RecordRun convert_run(JobContext& ctx, std::uint64_t count) override;
+    RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
 
 private:
     std::string from_;

@@ -112,8 +112,8 @@ Step WrapTextJob::convert_line(std::string_view line, JobContext& ctx) {
     return Step::Counted;
 }
 
-RecordRun WrapTextJob::convert_run(JobContext& ctx, std::uint64_t count) {
-    return convert_run_of(*this, ctx, count);
+RecordRun WrapTextJob::convert_run(JobContext& ctx, const RunStart& start) {
+    return convert_run_of(*this, ctx, start);
 }
 
 } // namespace tabrino
