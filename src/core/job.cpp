@@ -333,8 +333,7 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
             run = method.convert_run(ctx, RunStart{count, writer_failures});
             runs = run.offered;
         }
-        if (run.converted)
-            count += run.counted;
+        count += run.counted;
         if (run.converted && !run.open) {
             if (progress_each)
                 host.progress(reader.position(), total);
@@ -346,12 +345,13 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
         }
         // The record reaches the file whole or not at all: one that the source
         // cut short (a stop while a read waited, a line past the limit) is dropped.
-        bool had_failure = !ctx.last_failure.empty();
+        bool had_failure;
         Step step;
         if (run.open) {
             had_failure = run.had_failure;
             step = run.step;
         } else {
+            had_failure = !ctx.last_failure.empty();
             writer.hold_record(count);
             step = method.convert(ctx);
         }

@@ -76,18 +76,10 @@ public:
     }
     // The next line, or false at the end of the source.
     bool next_line(std::string_view& line) {
-        if (lf_)
-            return next_lf_line(line);
-        // The common case inline: a CR line whole in the buffer, the LF before
-        // it already taken by at_end().
-        if (!skip_lf_ && begin_ < end_) {
-            const char* const base = buf_.data();
-            if (const void* cr = std::memchr(base + begin_, '\r', end_ - begin_)) {
-                take_cr_line(static_cast<std::size_t>(static_cast<const char*>(cr) - base), line);
-                return true;
-            }
-        }
-        return next_cr_line(line);
+        // The common case inline: a line whole in the buffer.
+        if (next_buffered_line(line))
+            return true;
+        return lf_ ? next_lf_line(line) : next_cr_line(line);
     }
     // The next line when it lies whole in the buffer, ended by its line end:
     // no read, no wait, no failure. False, with nothing taken, otherwise; the
