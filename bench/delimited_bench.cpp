@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "core/case_table.h"
 #include "core/line_reader.h"
 #include "core/record_writer.h"
 #include "core/split_fields.h"
@@ -54,7 +55,7 @@ BENCHMARK(BM_MiscToCommaRecord)->Arg(1)->Arg(2);
 
 void BM_HtmlRowRecord(benchmark::State& state) {
     FieldSplitter splitter;
-    std::vector<Field> fields;
+    FieldIndex fields;
     each_line(state, sample(",", true), [&](std::string_view line, LineReader& r, RecordWriter& out) {
         splitter.split(line, r, fields);
         write_html_row(fields, out);
@@ -64,9 +65,11 @@ BENCHMARK(BM_HtmlRowRecord);
 
 void BM_VerticalBlockRecord(benchmark::State& state) {
     FieldSplitter splitter;
-    std::vector<Field> fields;
+    FieldIndex fields;
     each_line(state, sample(",", true), [&](std::string_view line, LineReader& r, RecordWriter& out) {
-        splitter.split(line, r, fields, {.blank_rest_ends = true});
+        line = trim_spaces(line);
+        if (!splitter.split_line(line, fields))
+            splitter.split(line, r, fields, {.blank_rest_ends = true});
         write_vertical_block(fields, true, out);
     });
 }

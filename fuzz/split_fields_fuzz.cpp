@@ -2,6 +2,8 @@
 // through a line reader whose reads come in short pieces. Each record's fields,
 // put back together with their quotes and commas, must give the record's text.
 //
+// A line that the one-pass split takes whole must give the same record and fields.
+//
 // Input: byte 0 holds the options (bit 0: a blank rest ends the record; bit 1:
 // LF line ends; bit 2: a hook that gives up at pass 1 + bits 4-7;
 // bit 3: the hook only yields), byte 1 the size reads are cut to (0: whole);
@@ -102,16 +104,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     LineReader reader(FileHandle(fuzz::memory_file(file), true), 16 + cut);
     reader.use_format(format);
     FieldSplitter splitter;
+    FieldSplitter one_pass;
     std::vector<Field> fields;
+    FieldIndex index;
     std::string_view line;
     while (reader.next_line(line)) {
         hook.reset();
         const std::string first(line);
+        const bool whole = !options.blank_rest_ends && one_pass.split_line(first, index);
         SplitResult r = splitter.split(line, reader, fields, options);
+        if (whole)
+            FUZZ_CHECK(r == SplitResult::Ok || r == SplitResult::Abandoned);
         switch (r) {
         case SplitResult::Ok:
             FUZZ_CHECK(splitter.record().starts_with(first));
             check_rebuilds(splitter.record(), fields, options.blank_rest_ends);
+            if (whole) {
+                FUZZ_CHECK(splitter.record() == first && index.size() == fields.size());
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    FUZZ_CHECK(index.text(i) == fields[i].text && index.quoted(i) == fields[i].quoted);
+            }
             break;
         case SplitResult::OpenQuotedField:
             FUZZ_CHECK(splitter.record().starts_with(first));

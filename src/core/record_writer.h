@@ -71,6 +71,40 @@ public:
             std::memcpy(to, text.data(), text.size());
         return to + text.size();
     }
+    // A constant piece of up to sixteen bytes, kept in a block of sixteen so that
+    // put() stores it in one move; needs kStoreSlack bytes of room past it.
+    struct Piece {
+        char block[16] = {};
+        std::size_t size = 0;
+        consteval Piece(std::string_view text) : size(text.size()) {
+            if (text.size() > sizeof block)
+                throw "a piece is at most sixteen bytes";
+            for (std::size_t i = 0; i < text.size(); ++i)
+                block[i] = text[i];
+        }
+    };
+    static char* put(char* to, const Piece& piece) {
+        std::memcpy(to, piece.block, sizeof piece.block);
+        return to + piece.size;
+    }
+    // The same for short pieces of a source whose readable bytes end at `end`:
+    // whole sixteen-byte blocks are moved while the source has them, so a piece
+    // of up to sixteen bytes is one load and one store. Needs kStoreSlack bytes
+    // of room past the piece.
+    static char* copy_blocks(char* to, const char* p, std::size_t n, const char* end) {
+        if (n == 0)
+            return to;
+        while (end - p >= 16) {
+            std::memcpy(to, p, 16);
+            if (n <= 16)
+                return to + n;
+            to += 16;
+            p += 16;
+            n -= 16;
+        }
+        std::memcpy(to, p, n);
+        return to + n;
+    }
     void commit(std::size_t n) {
         assert(n <= reserved_ && "a record commits no more than it reserved");
         len_ += n;

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/line_blocks.h"
 #include "core/word_scan.h"
 
 namespace tabrino {
@@ -102,7 +103,6 @@ public:
     std::size_t next_comma(std::size_t from) const { return next(commas_, from); }
     // The next quote directly followed by a comma.
     std::size_t next_pair(std::size_t from) const { return next(pairs_, from); }
-
 private:
     static std::uint64_t mask16(const char* p, __m128i c) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -225,8 +225,45 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source, std:
     return split_into(line, source, sink, options);
 }
 
+bool FieldSplitter::split_line(std::string_view line, FieldIndex& fields) {
+    const char* const d = line.data();
+    const std::size_t n = line.size();
+    if (n > kShortLine)
+        return false;
+    const LineBlocks blocks(d, n);
+    fields.set_record(line);
+    // Every field but the last ends at a comma.
+    std::uint32_t* e = fields.room(n + 1);
+    std::size_t pos = 0;
+    while (pos < n) {
+        if (d[pos] == '"') {
+            const std::size_t pair = blocks.pair(pos + 1);
+            if (pair != std::string_view::npos) {
+                *e++ = FieldIndex::entry(pair + 1, true);
+                pos = pair + 2;
+            } else if (n > pos + 1 && d[n - 1] == '"') {
+                *e++ = FieldIndex::entry(n, true);
+                pos = n;
+            } else {
+                return false; // goes on to the next line
+            }
+        } else {
+            const std::size_t comma = blocks.comma(pos);
+            *e++ = FieldIndex::entry(comma, false);
+            pos = comma + 1;
+        }
+    }
+    fields.keep(e);
+    return true;
+}
+
 SplitResult FieldSplitter::split(std::string_view line, LineReader& source, FieldIndex& fields,
                                  const SplitOptions& options) {
+    const bool plain = options.hook == nullptr || (!options.hook_polls && !options.hook_yields);
+    if (plain && !options.blank_rest_ends && split_line(line, fields)) {
+        record_ = line;
+        return SplitResult::Ok;
+    }
     IndexSink sink{fields};
     return split_into(line, source, sink, options);
 }

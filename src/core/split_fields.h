@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/default_init_allocator.h"
 #include "core/line_reader.h"
 
 namespace tabrino {
@@ -34,6 +35,20 @@ public:
                                    : record_.substr(begin, end - begin);
     }
     bool quoted(std::size_t i) const { return (ends_[i] & 1) != 0; }
+    // Calls f(text, quoted) for each field in order.
+    template <typename F>
+    void for_each(F&& f) const {
+        const char* const d = record_.data();
+        std::size_t begin = 0;
+        for (const std::uint32_t e : ends_) {
+            const std::size_t end = e >> 1;
+            if ((e & 1) != 0)
+                f(std::string_view(d + begin + 1, end - begin - 2), true);
+            else
+                f(std::string_view(d + begin, end - begin), false);
+            begin = end + 1;
+        }
+    }
 
     void reserve(std::size_t n) { ends_.reserve(n); }
     // Starts a record; its fields are added in order.
@@ -41,7 +56,17 @@ public:
     void set_record(std::string_view record) { record_ = record; }
     // A field whose raw text ends at `end` (a quoted one's raw text includes its quotes).
     void add(std::size_t end, bool quoted) {
-        ends_.push_back(static_cast<std::uint32_t>(end << 1 | (quoted ? 1U : 0U)));
+        ends_.push_back(entry(end, quoted));
+    }
+    // Room for up to n entries written in place (not cleared first); keep()
+    // then ends the index where the writing stopped.
+    std::uint32_t* room(std::size_t n) {
+        ends_.resize(n);
+        return ends_.data();
+    }
+    void keep(const std::uint32_t* end) { ends_.resize(static_cast<std::size_t>(end - ends_.data())); }
+    static std::uint32_t entry(std::size_t end, bool quoted) {
+        return static_cast<std::uint32_t>(end << 1 | (quoted ? 1U : 0U));
     }
 
     // Records are at most max_line_bytes() long, so an end fits in 31 bits.
@@ -49,7 +74,7 @@ public:
 
 private:
     std::string_view record_;
-    std::vector<std::uint32_t> ends_;
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> ends_;
 };
 
 // Hooks for a caller that polls and yields while a record is split (one pass of
@@ -99,6 +124,14 @@ public:
     // The same fields as an index into record(); valid as long as record() is.
     SplitResult split(std::string_view line, LineReader& source, FieldIndex& fields,
                       const SplitOptions& options = {});
+
+    // The fields of a line that holds its whole record, by the same rule, in
+    // one pass over maps of its commas and quotes: for the methods that write
+    // each field as they go. False for a line of more than kShortLine bytes and
+    // for one whose quoted field goes on to the next line (the index is then
+    // undefined): split() takes those. record() is not changed.
+    bool split_line(std::string_view line, FieldIndex& fields);
+    static constexpr std::size_t kShortLine = 2048;
 
     // The whole text of the last record, continued lines joined by CR LF.
     std::string_view record() const { return record_; }

@@ -226,6 +226,17 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
             else
                 EXPECT_EQ(expected, std::vector<std::string>{"open"}) << source;
         }
+        // A line that holds its record gives the same fields in one pass; only
+        // a record that goes on past its line, or a very long line, is left over.
+        if (!blank_rest_ends) {
+            FieldSplitter one;
+            FieldIndex index;
+            if (one.split_line(line, index)) {
+                EXPECT_EQ(show(index), expected) << source;
+            } else if (line.size() <= FieldSplitter::kShortLine) {
+                EXPECT_TRUE(r != SplitResult::Ok || splitter.record().size() > line.size()) << source;
+            }
+        }
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
             continue;

@@ -9,23 +9,23 @@ Message vertical_append_question(const std::string& destination) {
                     Icon::Exclamation, destination);
 }
 
-void write_vertical_block(std::span<const Field> fields, bool compress, RecordWriter& out) {
-    constexpr std::string_view kEnd("\r\n", 2);
-    // One reservation for the block: a write per piece costs more than the copy on short fields.
-    std::size_t size = kEnd.size();
-    for (const Field& f : fields)
-        size += f.text.size() + kEnd.size();
-    char* const start = out.reserve(size);
+void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter& out) {
+    static constexpr RecordWriter::Piece kEnd(std::string_view("\r\n", 2));
+    // The fields lie in the record, so their texts together are at most its size.
+    const std::string_view record = fields.record();
+    const char* const end = record.data() + record.size();
+    char* const start =
+        out.reserve(record.size() + (fields.size() + 1) * kEnd.size + RecordWriter::kStoreSlack);
     char* o = start;
-    for (const Field& f : fields) {
-        if (compress && f.text.empty())
-            continue;
-        o = RecordWriter::copy(o, f.text);
-        o = RecordWriter::copy(o, kEnd);
-    }
+    fields.for_each([&](std::string_view text, bool) {
+        if (compress && text.empty())
+            return;
+        o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
+        o = RecordWriter::put(o, kEnd);
+    });
     // A block of no lines at all gets no empty line after it.
     if (o != start)
-        o = RecordWriter::copy(o, kEnd);
+        o = RecordWriter::put(o, kEnd);
     out.commit(static_cast<std::size_t>(o - start));
 }
 
@@ -45,14 +45,25 @@ private:
 } // namespace
 
 Step VerticalListingJob::convert_line(std::string_view line, JobContext& ctx) {
-    PollEachPass hook(ctx);
-    const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};
-    switch (ctx.splitter.split(trim_spaces(line), ctx.source, ctx.fields, options)) {
-    case SplitResult::Ok: break;
-    case SplitResult::Abandoned: return Step::Abort;
-    case SplitResult::OpenQuotedField: return ctx.fail(std::string(text::kOpenQuotedField));
+    line = trim_spaces(line);
+    // A host whose stop can only come from outside and that takes no yields
+    // (the command line) is polled once for a line that holds its record: the
+    // fields of such a line pass in a moment. The trimmed line ends in no blank,
+    // so no rest of blanks can end the record early.
+    if (!ctx.calls.stop && !ctx.calls.yield && ctx.splitter.split_line(line, fields_)) {
+        // As before the first field: a line of no fields is not polled.
+        if (!fields_.empty() && ctx.stop_confirmed())
+            return Step::Abort;
+    } else {
+        PollEachPass hook(ctx);
+        const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};
+        switch (ctx.splitter.split(line, ctx.source, fields_, options)) {
+        case SplitResult::Ok: break;
+        case SplitResult::Abandoned: return Step::Abort;
+        case SplitResult::OpenQuotedField: return ctx.fail(std::string(text::kOpenQuotedField));
+        }
     }
-    write_vertical_block(ctx.fields, compress_, ctx.destination);
+    write_vertical_block(fields_, compress_, ctx.destination);
     return Step::Uncounted;
 }
 

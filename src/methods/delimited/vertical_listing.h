@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "core/job.h"
@@ -13,7 +12,7 @@ Message vertical_append_question(const std::string& destination);
 // Writes one record as a block: each kept field on a line of its own, then an
 // empty line. With compress, empty fields are left out (a field of blanks is
 // kept); a record that keeps no field writes nothing.
-void write_vertical_block(std::span<const Field> fields, bool compress, RecordWriter& out);
+void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter& out);
 
 // Verticalform: comma-delimited records to a vertical listing. Each line is
 // trimmed of blanks before it is split; a rest of blanks ends the record. The
@@ -26,6 +25,7 @@ public:
 
 private:
     bool compress_;
+    FieldIndex fields_;
 };
 
 // One message for an empty box, no same-name check beyond one file under two

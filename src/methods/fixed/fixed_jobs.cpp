@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/case_table.h"
+#include "core/line_blocks.h"
 #include "core/text_format.h"
 
 namespace tabrino {
@@ -191,21 +192,10 @@ inline std::size_t utf8_room(std::size_t length, std::size_t n) {
     return length < n / 4 ? 4 * length : n;
 }
 
-// Copies n bytes from p, which lies inside [.., end), to o. Whole sixteen-byte
-// blocks are moved while the source has them; o needs kSlack bytes of room past n.
+// Copies n bytes from p, which lies inside [.., end), to o; o needs kSlack
+// bytes of room past n.
 inline char* copy_in(char* o, const char* p, std::size_t n, const char* end) {
-    if (n == 0)
-        return o;
-    while (end - p >= 16) {
-        std::memcpy(o, p, 16);
-        if (n <= 16)
-            return o + n;
-        o += 16;
-        p += 16;
-        n -= 16;
-    }
-    std::memcpy(o, p, n);
-    return o + n;
+    return RecordWriter::copy_blocks(o, p, n, end);
 }
 
 // n fill characters at o; o needs kSlack bytes of room past n.
@@ -422,13 +412,14 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
     char* o = start;
     std::size_t pos = 0;
     std::size_t p = 0;
+    const LineBlocks blocks(text, size);
     // The splitting rule of FieldSplitter, for a record that ends on its line.
     while (pos < size) {
         std::size_t begin = pos;
         std::size_t stop;
         if (text[pos] == '"') {
             begin = pos + 1;
-            std::size_t pair = line.find("\",", begin);
+            std::size_t pair = blocks.pair(begin);
             if (pair != std::string_view::npos) {
                 stop = pair;
                 pos = pair + 2;
@@ -439,9 +430,7 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
                 return false; // continues on the next line
             }
         } else {
-            const void* comma = std::memchr(text + pos, ',', size - pos);
-            stop = comma != nullptr ? static_cast<std::size_t>(static_cast<const char*>(comma) - text)
-                                    : size;
+            stop = blocks.comma(pos);
             pos = stop + 1;
         }
         // A field without a definition: the splitter decides what that means.

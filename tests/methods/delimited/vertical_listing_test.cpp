@@ -32,15 +32,22 @@ TEST(VerticalListing, OneFieldALineAndAnEmptyLineAfterEachBlock) {
         {"1,2\r\n3", "1\r\n2\r\n\r\n3\r\n\r\n", "1\r\n2\r\n\r\n3\r\n\r\n"},
         {std::string("\0,\xe9", 3), std::string("\0\r\n\xe9\r\n\r\n", 8), std::string("\0\r\n\xe9\r\n\r\n", 8)},
     };
+    // A window's host, and one that takes no call per record (the command line,
+    // whose lines that hold their records are split in one pass).
+    const JobHost::RecordCalls hosts[] = {{}, {false, false, false, false}};
     for (const auto& c : cases) {
-        for (bool compress : {true, false}) {
+        for (const auto& calls : hosts) {
+          for (bool compress : {true, false}) {
             ScriptedHost host;
+            host.calls = calls;
             VerticalListingJob job(compress);
             auto r = testing::run_method(host, vertical_listing_policy(), job, c.source);
-            EXPECT_EQ(r.written, compress ? c.compressed : c.uncompressed) << c.source << " " << compress;
+            EXPECT_EQ(r.written, compress ? c.compressed : c.uncompressed)
+                << c.source << " " << compress << " " << calls.yield;
             EXPECT_EQ(r.result.outcome, Outcome::Completed);
             EXPECT_TRUE(host.asked.empty());
             EXPECT_FALSE(host.count.has_value()) << "no counter";
+          }
         }
     }
 }
