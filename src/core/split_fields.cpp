@@ -103,6 +103,7 @@ public:
     std::size_t next_comma(std::size_t from) const { return next(commas_, from); }
     // The next quote directly followed by a comma.
     std::size_t next_pair(std::size_t from) const { return next(pairs_, from); }
+
 private:
     static std::uint64_t mask16(const char* p, __m128i c) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

@@ -126,10 +126,10 @@ public:
                       const SplitOptions& options = {});
 
     // The fields of a line that holds its whole record, by the same rule, in
-    // one pass over maps of its commas and quotes: for the methods that write
-    // each field as they go. False for a line of more than kShortLine bytes and
-    // for one whose quoted field goes on to the next line (the index is then
-    // undefined): split() takes those. record() is not changed.
+    // one pass that looks for each field's end from its start (LineBlocks).
+    // False for a line of more than kShortLine bytes (the index makes room for
+    // a field per byte) and for one whose quoted field goes on to the next line
+    // (the index is then undefined): split() takes those. record() is not changed.
     bool split_line(std::string_view line, FieldIndex& fields);
     static constexpr std::size_t kShortLine = 2048;
 

@@ -16,7 +16,8 @@ void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter&
 
 // Verticalform: comma-delimited records to a vertical listing. Each line is
 // trimmed of blanks before it is split; a rest of blanks ends the record. The
-// stop poll runs before every splitting pass and a yield follows each pass.
+// stop poll runs before every splitting pass and a yield follows each pass
+// (for the command line, once for a line that holds its record).
 class VerticalListingJob final : public LineMethod {
 public:
     explicit VerticalListingJob(bool compress) : compress_(compress) {}
