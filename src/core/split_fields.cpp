@@ -10,7 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/line_blocks.h"
 #include "core/word_scan.h"
 
 namespace tabrino {
@@ -227,33 +226,15 @@ SplitResult FieldSplitter::split(std::string_view line, LineReader& source, std:
 }
 
 bool FieldSplitter::split_line(std::string_view line, FieldIndex& fields) {
-    const char* const d = line.data();
-    const std::size_t n = line.size();
-    if (n > kShortLine)
+    if (line.size() > kShortLine)
         return false;
-    const LineBlocks blocks(d, n);
     fields.set_record(line);
     // Every field but the last ends at a comma.
-    std::uint32_t* e = fields.room(n + 1);
-    std::size_t pos = 0;
-    while (pos < n) {
-        if (d[pos] == '"') {
-            const std::size_t pair = blocks.pair(pos + 1);
-            if (pair != std::string_view::npos) {
-                *e++ = FieldIndex::entry(pair + 1, true);
-                pos = pair + 2;
-            } else if (n > pos + 1 && d[n - 1] == '"') {
-                *e++ = FieldIndex::entry(n, true);
-                pos = n;
-            } else {
-                return false; // goes on to the next line
-            }
-        } else {
-            const std::size_t comma = blocks.comma(pos);
-            *e++ = FieldIndex::entry(comma, false);
-            pos = comma + 1;
-        }
-    }
+    std::uint32_t* e = fields.room(line.size() + 1);
+    if (!for_each_field_of_line(line, [&e](std::string_view, std::size_t raw_end, bool quoted) {
+            *e++ = FieldIndex::entry(raw_end, quoted);
+        }))
+        return false;
     fields.keep(e);
     return true;
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/default_init_allocator.h"
+#include "core/line_blocks.h"
 #include "core/line_reader.h"
 
 namespace tabrino {
@@ -126,12 +128,57 @@ public:
                       const SplitOptions& options = {});
 
     // The fields of a line that holds its whole record, by the same rule, in
-    // one pass that looks for each field's end from its start (LineBlocks).
+    // one pass that looks for each field's end from its start (LineBlocks, by
+    // for_each_field_of_line below).
     // False for a line of more than kShortLine bytes (the index makes room for
     // a field per byte) and for one whose quoted field goes on to the next line
     // (the index is then undefined): split() takes those. record() is not changed.
     bool split_line(std::string_view line, FieldIndex& fields);
     static constexpr std::size_t kShortLine = 2048;
+
+    // The same rule as a walk for a method that writes each field as it is
+    // found: f(text, raw_end, quoted) for each field of the line in order, the
+    // text lying in the line and raw_end where the field's raw text ends (as in
+    // FieldIndex). False, after calls for the fields before it, when a quoted
+    // field goes on to the next line (the record is then split()) or when f,
+    // if it returns a bool, returns false.
+    template <typename F>
+    static bool for_each_field_of_line(std::string_view line, F&& f) {
+        const char* const d = line.data();
+        const std::size_t n = line.size();
+        const LineBlocks blocks(d, n);
+        auto take = [&f](std::string_view text, std::size_t raw_end, bool quoted) {
+            if constexpr (std::is_same_v<decltype(f(text, raw_end, quoted)), bool>) {
+                return f(text, raw_end, quoted);
+            } else {
+                f(text, raw_end, quoted);
+                return true;
+            }
+        };
+        std::size_t pos = 0;
+        while (pos < n) {
+            if (d[pos] == '"') {
+                const std::size_t pair = blocks.pair(pos + 1);
+                if (pair != std::string_view::npos) {
+                    if (!take(std::string_view(d + pos + 1, pair - pos - 1), pair + 1, true))
+                        return false;
+                    pos = pair + 2;
+                } else if (n > pos + 1 && d[n - 1] == '"') {
+                    if (!take(std::string_view(d + pos + 1, n - pos - 2), n, true))
+                        return false;
+                    pos = n;
+                } else {
+                    return false;
+                }
+            } else {
+                const std::size_t comma = blocks.comma(pos);
+                if (!take(std::string_view(d + pos, comma - pos), comma, false))
+                    return false;
+                pos = comma + 1;
+            }
+        }
+        return true;
+    }
 
     // The whole text of the last record, continued lines joined by CR LF.
     std::string_view record() const { return record_; }

@@ -9,13 +9,21 @@ Message vertical_append_question(const std::string& destination) {
                     Icon::Exclamation, destination);
 }
 
+namespace {
+
+constexpr RecordWriter::Piece kEnd(std::string_view("\r\n", 2));
+
+// Room for a block of `fields` fields whose texts lie in `record`.
+std::size_t block_room(std::size_t fields, std::string_view record) {
+    return record.size() + (fields + 1) * kEnd.size + RecordWriter::kStoreSlack;
+}
+
+} // namespace
+
 void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter& out) {
-    static constexpr RecordWriter::Piece kEnd(std::string_view("\r\n", 2));
-    // The fields lie in the record, so their texts together are at most its size.
     const std::string_view record = fields.record();
     const char* const end = record.data() + record.size();
-    char* const start =
-        out.reserve(record.size() + (fields.size() + 1) * kEnd.size + RecordWriter::kStoreSlack);
+    char* const start = out.reserve(block_room(fields.size(), record));
     char* o = start;
     fields.for_each([&](std::string_view text, bool) {
         if (compress && text.empty())
@@ -48,20 +56,34 @@ Step VerticalListingJob::convert_line(std::string_view line, JobContext& ctx) {
     line = trim_spaces(line);
     // A host whose stop can only come from outside and that takes no yields
     // (the command line) is polled once for a line that holds its record: the
-    // fields of such a line pass in a moment. The trimmed line ends in no blank,
-    // so no rest of blanks can end the record early.
-    if (!ctx.calls.stop && !ctx.calls.yield && ctx.splitter.split_line(line, fields_)) {
-        // As before the first field: a line of no fields is not polled.
-        if (!fields_.empty() && ctx.stop_confirmed())
-            return Step::Abort;
-    } else {
-        PollEachPass hook(ctx);
-        const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};
-        switch (ctx.splitter.split(line, ctx.source, fields_, options)) {
-        case SplitResult::Ok: break;
-        case SplitResult::Abandoned: return Step::Abort;
-        case SplitResult::OpenQuotedField: return ctx.fail(std::string(text::kOpenQuotedField));
+    // fields of such a line pass in a moment. The block is written as they are
+    // found and committed once the record proves to end on its line. The
+    // trimmed line ends in no blank, so no rest of blanks ends the record early.
+    if (!ctx.calls.stop && !ctx.calls.yield && line.size() <= FieldSplitter::kShortLine) {
+        const char* const end = line.data() + line.size();
+        char* const start = ctx.destination.reserve(block_room(line.size() + 1, line));
+        char* o = start;
+        if (FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
+                if (compress_ && text.empty())
+                    return;
+                o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
+                o = RecordWriter::put(o, kEnd);
+            })) {
+            // As before the first field: a line of no fields is not polled.
+            if (!line.empty() && ctx.stop_confirmed())
+                return Step::Abort;
+            if (o != start)
+                o = RecordWriter::put(o, kEnd);
+            ctx.destination.commit(static_cast<std::size_t>(o - start));
+            return Step::Uncounted;
         }
+    }
+    PollEachPass hook(ctx);
+    const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};
+    switch (ctx.splitter.split(line, ctx.source, fields_, options)) {
+    case SplitResult::Ok: break;
+    case SplitResult::Abandoned: return Step::Abort;
+    case SplitResult::OpenQuotedField: return ctx.fail(std::string(text::kOpenQuotedField));
     }
     write_vertical_block(fields_, compress_, ctx.destination);
     return Step::Uncounted;

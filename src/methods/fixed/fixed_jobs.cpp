@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/case_table.h"
-#include "core/line_blocks.h"
 #include "core/text_format.h"
 
 namespace tabrino {
@@ -405,41 +404,20 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
         bound += line.size();
     if (bound > kDirectLimit)
         return false;
-    const char* const text = line.data();
-    const std::size_t size = line.size();
-    const char* const end = text + size;
+    const char* const end = line.data() + line.size();
     char* const start = out.reserve(bound);
     char* o = start;
-    std::size_t pos = 0;
     std::size_t p = 0;
-    const LineBlocks blocks(text, size);
-    // The splitting rule of FieldSplitter, for a record that ends on its line.
-    while (pos < size) {
-        std::size_t begin = pos;
-        std::size_t stop;
-        if (text[pos] == '"') {
-            begin = pos + 1;
-            std::size_t pair = blocks.pair(begin);
-            if (pair != std::string_view::npos) {
-                stop = pair;
-                pos = pair + 2;
-            } else if (size > begin && line.back() == '"') {
-                stop = size - 1;
-                pos = size;
-            } else {
-                return false; // continues on the next line
-            }
-        } else {
-            stop = blocks.comma(pos);
-            pos = stop + 1;
-        }
-        // A field without a definition: the splitter decides what that means.
-        if (p >= table.fields.size() || !table.fields[p].defined)
-            return false;
-        const SpecField& f = table.fields[p++];
-        const Chars value = fitted<Utf8>(std::string_view(text + begin, stop - begin), f.width);
-        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
-    }
+    if (!FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
+            // A field without a definition: the splitter decides what that means.
+            if (p >= table.fields.size() || !table.fields[p].defined)
+                return false;
+            const SpecField& f = table.fields[p++];
+            const Chars value = fitted<Utf8>(text, f.width);
+            o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
+            return true;
+        }))
+        return false;
     o[0] = '\r';
     o[1] = '\n';
     out.commit(static_cast<std::size_t>(o + 2 - start));

@@ -24,6 +24,8 @@ TEST(HtmlRows, WritesOneRowPerRecord) {
         {"<b>&amp;\"q\"", row("<TD><b>&amp;\"q\"</TD>"), 1},
         {"x,\"two\r\nlines\",y\r\nz", row("<TD>x</TD><TD>two\r\nlines</TD><TD>y</TD>") + row("<TD>z</TD>"), 2},
         {std::string("\0\xff,b", 4), row(std::string("<TD>\0\xff</TD><TD>b</TD>", 21)), 1},
+        // A line too long to be written as its fields are found is split first.
+        {std::string(3000, 'w') + ",\"q\"", row("<TD>" + std::string(3000, 'w') + "</TD><TD>q</TD>"), 1},
     };
     for (const auto& c : cases) {
         ScriptedHost host;

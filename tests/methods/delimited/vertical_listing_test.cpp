@@ -31,6 +31,8 @@ TEST(VerticalListing, OneFieldALineAndAnEmptyLineAfterEachBlock) {
         {"\"a\r\n\", \r\nz", "a\r\n\r\n\r\nz\r\n\r\n", "a\r\n\r\n\r\nz\r\n\r\n"},
         {"1,2\r\n3", "1\r\n2\r\n\r\n3\r\n\r\n", "1\r\n2\r\n\r\n3\r\n\r\n"},
         {std::string("\0,\xe9", 3), std::string("\0\r\n\xe9\r\n\r\n", 8), std::string("\0\r\n\xe9\r\n\r\n", 8)},
+        {std::string(3000, 'v') + ",,x", std::string(3000, 'v') + "\r\nx\r\n\r\n",
+         std::string(3000, 'v') + "\r\n\r\nx\r\n\r\n"},
     };
     // A window's host, and one that takes no call per record (the command line,
     // whose lines that hold their records are split in one pass).
