@@ -407,12 +407,15 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
     const char* const end = line.data() + line.size();
     char* const start = out.reserve(bound);
     char* o = start;
-    std::size_t p = 0;
+    // The table is walked by pointers held here: the stores into the record
+    // could otherwise be taken to change the table's vector.
+    const SpecField* next = table.fields.data();
+    const SpecField* const last = next + table.fields.size();
     if (!FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
             // A field without a definition: the splitter decides what that means.
-            if (p >= table.fields.size() || !table.fields[p].defined)
+            if (next == last || !next->defined)
                 return false;
-            const SpecField& f = table.fields[p++];
+            const SpecField& f = *next++;
             const Chars value = fitted<Utf8>(text, f.width);
             o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
             return true;
