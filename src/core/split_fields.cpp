@@ -241,8 +241,7 @@ bool FieldSplitter::split_line(std::string_view line, FieldIndex& fields) {
 
 SplitResult FieldSplitter::split(std::string_view line, LineReader& source, FieldIndex& fields,
                                  const SplitOptions& options) {
-    const bool plain = options.hook == nullptr || (!options.hook_polls && !options.hook_yields);
-    if (plain && !options.blank_rest_ends && split_line(line, fields)) {
+    if (options.plain() && !options.blank_rest_ends && split_line(line, fields)) {
         record_ = line;
         return SplitResult::Ok;
     }
@@ -266,8 +265,7 @@ SplitResult FieldSplitter::split_into(std::string_view line, LineReader& source,
     // rest to look for. It stops at a quoted field without a quote-comma pair
     // (closed at the line's end, or continued on the next line), which the
     // loop below takes on from there.
-    const bool plain = options.hook == nullptr || (!options.hook_polls && !options.hook_yields);
-    if (mapped && plain && !options.blank_rest_ends) {
+    if (mapped && options.plain() && !options.blank_rest_ends) {
         const char* const d = line.data();
         const std::size_t n = line.size();
         while (pos < n) {

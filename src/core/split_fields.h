@@ -101,6 +101,9 @@ struct SplitOptions {
     bool hook_polls = true;
     // False when after_pass() would do nothing (a host that takes no yields).
     bool hook_yields = true;
+
+    // No hook call would do anything: the splitter may take its tight loops.
+    bool plain() const { return hook == nullptr || (!hook_polls && !hook_yields); }
 };
 
 enum class SplitResult {

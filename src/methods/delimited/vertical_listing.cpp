@@ -13,31 +13,28 @@ namespace {
 
 constexpr RecordWriter::Piece kEnd(std::string_view("\r\n", 2));
 
-// Room for a block of `fields` fields whose texts lie in `record`.
-std::size_t block_room(std::size_t fields, std::string_view record) {
-    return record.size() + (fields + 1) * kEnd.size + RecordWriter::kStoreSlack;
-}
-
-} // namespace
-
-void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter& out) {
-    const std::string_view record = fields.record();
+// A block of at most `most_fields` fields whose texts lie in `record`, the
+// fields given by walk(put_field) in order; a walk that returns false leaves the
+// block uncommitted, nothing of it written.
+template <typename Walk>
+bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view record, bool compress,
+                 Walk&& walk) {
     const char* const end = record.data() + record.size();
-    char* const start = out.reserve(block_room(fields.size(), record));
+    char* const start = out.reserve(record.size() + (most_fields + 1) * kEnd.size + RecordWriter::kStoreSlack);
     char* o = start;
-    fields.for_each([&](std::string_view text, bool) {
-        if (compress && text.empty())
-            return;
-        o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
-        o = RecordWriter::put(o, kEnd);
-    });
+    if (!walk([&](std::string_view text, auto&&...) {
+            if (compress && text.empty())
+                return;
+            o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
+            o = RecordWriter::put(o, kEnd);
+        }))
+        return false;
     // A block of no lines at all gets no empty line after it.
     if (o != start)
         o = RecordWriter::put(o, kEnd);
     out.commit(static_cast<std::size_t>(o - start));
+    return true;
 }
-
-namespace {
 
 // The stop poll before each splitting pass, a yield after it.
 class PollEachPass final : public SplitPassHook {
@@ -52,31 +49,28 @@ private:
 
 } // namespace
 
+void write_vertical_block(const FieldIndex& fields, bool compress, RecordWriter& out) {
+    write_block(out, fields.size(), fields.record(), compress, [&](auto&& put_field) {
+        fields.for_each(put_field);
+        return true;
+    });
+}
+
 Step VerticalListingJob::convert_line(std::string_view line, JobContext& ctx) {
     line = trim_spaces(line);
     // A host whose stop can only come from outside and that takes no yields
-    // (the command line) is polled once for a line that holds its record: the
-    // fields of such a line pass in a moment. The block is written as they are
-    // found and committed once the record proves to end on its line. The
-    // trimmed line ends in no blank, so no rest of blanks ends the record early.
+    // (the command line) is polled once, as before the first field, and a line
+    // that holds its record is then written as its fields are found: they pass
+    // in a moment. The trimmed line ends in no blank, so no rest of blanks ends
+    // the record early. A record that goes on is split below, polled per pass.
     if (!ctx.calls.stop && !ctx.calls.yield && line.size() <= FieldSplitter::kShortLine) {
-        const char* const end = line.data() + line.size();
-        char* const start = ctx.destination.reserve(block_room(line.size() + 1, line));
-        char* o = start;
-        if (FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
-                if (compress_ && text.empty())
-                    return;
-                o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
-                o = RecordWriter::put(o, kEnd);
-            })) {
-            // As before the first field: a line of no fields is not polled.
-            if (!line.empty() && ctx.stop_confirmed())
-                return Step::Abort;
-            if (o != start)
-                o = RecordWriter::put(o, kEnd);
-            ctx.destination.commit(static_cast<std::size_t>(o - start));
+        // A line of no fields is not polled.
+        if (!line.empty() && ctx.stop_confirmed())
+            return Step::Abort;
+        if (write_block(ctx.destination, line.size() + 1, line, compress_, [&](auto&& put_field) {
+                return FieldSplitter::for_each_field_of_line(line, put_field);
+            }))
             return Step::Uncounted;
-        }
     }
     PollEachPass hook(ctx);
     const SplitOptions options{.blank_rest_ends = true, .hook = &hook, .hook_yields = ctx.calls.yield};

@@ -191,12 +191,6 @@ inline std::size_t utf8_room(std::size_t length, std::size_t n) {
     return length < n / 4 ? 4 * length : n;
 }
 
-// Copies n bytes from p, which lies inside [.., end), to o; o needs kSlack
-// bytes of room past n.
-inline char* copy_in(char* o, const char* p, std::size_t n, const char* end) {
-    return RecordWriter::copy_blocks(o, p, n, end);
-}
-
 // n fill characters at o; o needs kSlack bytes of room past n.
 inline char* fill_in(char* o, char c, std::size_t n) {
     if (n <= 64) {
@@ -216,11 +210,11 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
                       std::size_t width, Fill fill) {
     const std::size_t d = width > chars ? width - chars : 0;
     if (fill == Fill::Left) {
-        o = copy_in(o, value.data(), value.size(), end);
+        o = RecordWriter::copy_blocks(o, value.data(), value.size(), end);
         return fill_in(o, ' ', d);
     }
     o = fill_in(o, fill == Fill::Zero ? '0' : ' ', d);
-    return copy_in(o, value.data(), value.size(), end);
+    return RecordWriter::copy_blocks(o, value.data(), value.size(), end);
 }
 
 // The writers below count bytes (Utf8 false: every byte one character, as the
@@ -273,10 +267,10 @@ void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter
     for (const SpecField& f : table.fields) {
         std::string_view value = value_of(f);
         if (f.numeric) {
-            o = copy_in(o, value.data(), value.size(), end);
+            o = RecordWriter::copy_blocks(o, value.data(), value.size(), end);
         } else {
             *o++ = '"';
-            o = copy_in(o, value.data(), value.size(), end);
+            o = RecordWriter::copy_blocks(o, value.data(), value.size(), end);
             *o++ = '"';
         }
         *o++ = ',';
