@@ -40,7 +40,28 @@ void append_wide_int(TextBuffer& out, long v, int width) {
     out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-// Days, months, two-digit years and times are the common case, kept inline.
+// A number of a date or time (below 10,000) padded with zeros to `width`
+// digits (at most 4), written at o; returns the end.
+inline char* put_date_number(char* o, int value, std::uint32_t width) {
+    auto v = static_cast<unsigned>(value);
+    if (v < 100 && width <= 2) {
+        // Days, months, two-digit years and times: the common case.
+        if (v < 10 && width < 2) {
+            *o = static_cast<char>('0' + v);
+            return o + 1;
+        }
+        o[0] = static_cast<char>('0' + v / 10);
+        o[1] = static_cast<char>('0' + v % 10);
+        return o + 2;
+    }
+    const std::uint32_t len = std::max<std::uint32_t>(v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1, width);
+    char* const end = o + len;
+    for (char* q = end; q > o; v /= 10)
+        *--q = static_cast<char>('0' + v % 10);
+    return end;
+}
+
+// Short exponents are the common case, kept inline.
 inline void append_int(TextBuffer& out, long v, int width) {
     if (v >= 0 && v < 100 && width <= 2) {
         auto u = static_cast<unsigned>(v);
@@ -601,6 +622,8 @@ Picture::Picture(std::string_view pattern) {
         begin = i + 1;
     }
     date_first_ = sections_[0].date && !sections_[0].number;
+    const Section& first = sections_[0];
+    quick_number_ = sections_.size() == 1 && first.number && first.plain_layout;
 }
 
 void Picture::parse_section(std::string_view text, Section& s) {
@@ -766,6 +789,23 @@ void Picture::parse_section(std::string_view text, Section& s) {
         }
     }
 
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+        case Kind::Literal: s.date_bytes += t.b; break;
+        case Kind::Day:
+        case Kind::Month:
+            s.names = s.names || t.a >= 3;
+            s.date_bytes += t.a >= 3 ? 0 : 2;
+            break;
+        case Kind::Year:
+        case Kind::Hour: s.date_bytes += 4; break;
+        case Kind::Minute:
+        case Kind::Second:
+        case Kind::AmPm: s.date_bytes += 2; break;
+        default: break;
+        }
+    }
+
     if (s.number) {
         std::size_t first = s.tokens.size(), last = 0;
         bool plain = true;
@@ -783,6 +823,9 @@ void Picture::parse_section(std::string_view text, Section& s) {
         s.plain_layout = plain && first < last;
         s.digits_begin = first;
         s.digits_end = last;
+        for (std::size_t j = 0; j < s.tokens.size(); ++j)
+            if (j < first || j >= last)
+                s.literal_bytes += s.tokens[j].b;
     }
 }
 
@@ -896,48 +939,65 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
         long days = days_from_civil(d.year, d.month, d.day);
         weekday = static_cast<std::size_t>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
     }
+    const auto month = static_cast<std::size_t>(d.month - 1);
+    auto day_name = [&](const Token& t) -> const std::string& {
+        return t.a == 3 ? locale.day_abbreviations[weekday] : locale.day_names[weekday];
+    };
+    auto month_name = [&](const Token& t) -> const std::string& {
+        return t.a == 3 ? locale.month_abbreviations[month] : locale.month_names[month];
+    };
+    // One reservation for the whole date: the numbers' widest, the literals,
+    // and the names this date takes.
+    std::size_t room = s.date_bytes;
+    if (s.names)
+        for (const Token& t : s.tokens)
+            if (t.a >= 3)
+                room += t.kind == Kind::Day ? day_name(t).size() : t.kind == Kind::Month ? month_name(t).size() : 0;
+    char* o = out.room(room);
     for (const Token& t : s.tokens) {
         switch (t.kind) {
-        case Kind::Literal: literal(t, out); break;
+        case Kind::Literal: o = literal(t, o); break;
         case Kind::Day:
-            if (t.a <= 2)
-                append_int(out, d.day, static_cast<int>(t.a));
-            else
-                out.append(t.a == 3 ? locale.day_abbreviations[weekday] : locale.day_names[weekday]);
+            if (t.a <= 2) {
+                o = put_date_number(o, d.day, t.a);
+            } else {
+                const std::string& name = day_name(t);
+                copy_bytes(o, name.data(), name.size());
+                o += name.size();
+            }
             break;
-        case Kind::Month: {
-            auto m = static_cast<std::size_t>(d.month - 1);
-            if (t.a <= 2)
-                append_int(out, d.month, static_cast<int>(t.a));
-            else
-                out.append(t.a == 3 ? locale.month_abbreviations[m] : locale.month_names[m]);
+        case Kind::Month:
+            if (t.a <= 2) {
+                o = put_date_number(o, d.month, t.a);
+            } else {
+                const std::string& name = month_name(t);
+                copy_bytes(o, name.data(), name.size());
+                o += name.size();
+            }
             break;
-        }
-        case Kind::Year:
-            if (t.a <= 2)
-                append_int(out, d.year % 100, 2);
-            else
-                append_int(out, d.year, 4);
-            break;
+        case Kind::Year: o = t.a <= 2 ? put_date_number(o, d.year % 100, 2) : put_date_number(o, d.year, 4); break;
         case Kind::Hour: {
             int h = d.hour;
             if (s.twelve_hour)
                 h = h % 12 == 0 ? 12 : h % 12;
-            append_int(out, h, static_cast<int>(t.a));
+            o = put_date_number(o, h, t.a);
             break;
         }
-        case Kind::Minute: append_int(out, d.minute, static_cast<int>(std::min<std::uint32_t>(t.a, 2))); break;
-        case Kind::Second: append_int(out, d.second, static_cast<int>(std::min<std::uint32_t>(t.a, 2))); break;
+        case Kind::Minute: o = put_date_number(o, d.minute, std::min<std::uint32_t>(t.a, 2)); break;
+        case Kind::Second: o = put_date_number(o, d.second, std::min<std::uint32_t>(t.a, 2)); break;
         case Kind::AmPm: {
             bool pm = d.hour >= 12;
             static constexpr std::string_view kStyles[4][2] = {
                 {"AM", "PM"}, {"am", "pm"}, {"A", "P"}, {"a", "p"}};
-            out.append(kStyles[t.a][pm ? 1 : 0]);
+            const std::string_view style = kStyles[t.a][pm ? 1 : 0];
+            copy_bytes(o, style.data(), style.size());
+            o += style.size();
             break;
         }
         default: break;
         }
     }
+    out.set_end(o);
 }
 
 bool Picture::format(std::string_view value, const FormatLocale& locale, std::string& out) const {
@@ -947,7 +1007,140 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, std::st
     return changed;
 }
 
+// A plain decimal under a one-section picture that prints its digits as one
+// run (#,##0.00 and the like), the usual case: its digits are read into a few
+// bytes on the stack and the result is written through one reservation. Any
+// other value returns false and goes the general way, whose reading, rounding
+// and layout this follows step for step.
+bool Picture::format_quick_number(std::string_view value, const FormatLocale& locale,
+                                  TextBuffer& out) const {
+    constexpr std::ptrdiff_t kMostDigits = 40;
+    const Section& s = sections_[0];
+    const std::string_view t = trim_blanks(value);
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const char* int_begin = p;
+    while (p < end && is_digit(*p))
+        ++p;
+    const char* const int_end = p;
+    const char* frac_begin = p;
+    if (p < end && *p == locale.decimal_point) {
+        frac_begin = ++p;
+        while (p < end && is_digit(*p))
+            ++p;
+    }
+    const char* const frac_end = p;
+    if (p != end || (int_end == int_begin && frac_end == frac_begin) ||
+        (int_end - int_begin) + (frac_end - frac_begin) > kMostDigits)
+        return false;
+
+    // The significant digits, with a byte in front for a carry out of rounding:
+    // the value is 0.digits x 10^point.
+    char buffer[kMostDigits + 1];
+    char* const digits = buffer + 1;
+    while (int_begin < int_end && *int_begin == '0')
+        ++int_begin;
+    long point = int_end - int_begin;
+    if (int_begin == int_end)
+        for (; frac_begin < frac_end && *frac_begin == '0'; ++frac_begin)
+            --point;
+    std::size_t n = 0;
+    for (const char* q = int_begin; q < int_end; ++q)
+        digits[n++] = *q;
+    for (const char* q = frac_begin; q < frac_end; ++q)
+        digits[n++] = *q;
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    if (n == 0)
+        point = 0;
+    else
+        point -= 3L * s.scale;
+
+    // Half away from zero at the section's places.
+    const char* first = digits;
+    const long places = s.frac_places;
+    if (n > 0) {
+        const long keep = point + places;
+        if (keep < 0) {
+            n = 0;
+        } else if (static_cast<std::size_t>(keep) < n) {
+            const bool up = digits[keep] >= '5';
+            n = static_cast<std::size_t>(keep);
+            if (up) {
+                std::size_t i = n;
+                while (i > 0 && digits[i - 1] == '9')
+                    digits[--i] = '0';
+                if (i == 0) {
+                    buffer[0] = '1';
+                    first = buffer;
+                    ++n;
+                    ++point;
+                } else {
+                    ++digits[i - 1];
+                }
+            }
+            while (n > 0 && first[n - 1] == '0')
+                --n;
+        }
+    }
+
+    // Read once: the stores through the output's char pointer could alias them.
+    const bool grouping = s.grouping;
+    const char separator = locale.thousands_separator;
+    const std::size_t int_len = point > 0 ? static_cast<std::size_t>(point) : 0;
+    const auto zeros = static_cast<std::size_t>(s.int_zeros);
+    const std::size_t pad = zeros > int_len ? zeros - int_len : 0;
+    const std::size_t total = int_len + pad;
+    auto frac_digit = [first, point, n](long i) {
+        const long at = point + i;
+        return at >= 0 && static_cast<std::size_t>(at) < n ? first[at] : '0';
+    };
+    long frac_shown = places;
+    while (frac_shown > s.frac_zeros && frac_digit(frac_shown - 1) == '0')
+        --frac_shown;
+
+    char* o = out.room(1 + s.literal_bytes + total + total / 3 + 1 + static_cast<std::size_t>(frac_shown));
+    if (negative && n > 0)
+        *o++ = '-';
+    for (std::size_t j = 0; j < s.digits_begin; ++j)
+        o = literal(s.tokens[j], o);
+    // Zeros for the '0' placeholders, the number's own digits, zeros up to the
+    // point; a separator wherever a multiple of three digits is left.
+    std::size_t left = total;
+    auto put = [&o, &left, grouping, separator](char c) {
+        *o++ = c;
+        --left;
+        if (grouping && left % 3 == 0 && left > 0)
+            *o++ = separator;
+    };
+    for (std::size_t j = 0; j < pad; ++j)
+        put('0');
+    const std::size_t own = std::min(int_len, n);
+    for (std::size_t j = 0; j < own; ++j)
+        put(first[j]);
+    for (std::size_t j = own; j < int_len; ++j)
+        put('0');
+    if (s.point) {
+        *o++ = locale.decimal_point;
+        for (long i = 0; i < frac_shown; ++i)
+            *o++ = frac_digit(i);
+    }
+    for (std::size_t j = s.digits_end; j < s.tokens.size(); ++j)
+        o = literal(s.tokens[j], o);
+    out.set_end(o);
+    return true;
+}
+
 bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const {
+    if (quick_number_ && format_quick_number(value, locale, out))
+        return true;
+    return format_general(value, locale, out);
+}
+
+bool Picture::format_general(std::string_view value, const FormatLocale& locale, TextBuffer& out) const {
     // No text reads both ways, so the order of the two readers only decides
     // which one a value usually meets first: the one the picture is made for.
     DateTime date;

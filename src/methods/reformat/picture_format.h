@@ -80,6 +80,9 @@ public:
     // as a number is appended unchanged and false is returned.
     bool format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
     bool format(std::string_view value, const FormatLocale& locale, std::string& out) const;
+    // The same without the quick paths for the usual numbers and dates: what
+    // those must agree with, byte for byte.
+    bool format_general(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
 
 private:
     enum class Kind : std::uint8_t {
@@ -127,6 +130,12 @@ private:
         bool plain_layout = false;
         std::size_t digits_begin = 0;
         std::size_t digits_end = 0;
+        // Bytes of the literals around that run.
+        std::size_t literal_bytes = 0;
+        // The most a date takes in this section, day and month names aside;
+        // `names` when it has any.
+        std::size_t date_bytes = 0;
+        bool names = false;
     };
 
     void parse_section(std::string_view text, Section& s);
@@ -137,9 +146,17 @@ private:
     void literal(const Token& t, TextBuffer& out) const {
         out.append(literals_.data() + t.a, t.b);
     }
+    char* literal(const Token& t, char* to) const {
+        copy_bytes(to, literals_.data() + t.a, t.b);
+        return to + t.b;
+    }
+    bool format_quick_number(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
 
     std::vector<Section> sections_;
     bool date_first_ = false;
+    // One section that prints its digits as one run, without percent, scaling
+    // or exponent: a plain decimal value takes format_quick_number().
+    bool quick_number_ = false;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;

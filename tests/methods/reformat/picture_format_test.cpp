@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/text_buffer.h"
 #include "methods/reformat/picture_format.h"
 
 namespace tabrino {
@@ -157,6 +158,37 @@ TEST(PictureFormat, ReadsDatesAndNumbers) {
     EXPECT_FALSE(read_number("1,,000", plain, n));
     EXPECT_FALSE(read_number("1.2.3", plain, n));
     EXPECT_FALSE(read_number("e5", plain, n));
+}
+
+// The quick paths for plain decimals (and dates) give what the general readers
+// and writers give, on values made of the characters they look at.
+TEST(PictureFormat, QuickPathsAgreeWithTheGeneralOne) {
+    std::mt19937 rng(20261217);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const char* patterns[] = {"#,##0.00", "#0.00", "0", "#", "000.0#", "$#,##0", "#,##0,",
+                              "#,##0,,\\k", "(000) 000-0000", ".00", "#.##", "0.000000",
+                              "\"x\"#,###\" y\"", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)"};
+    FormatLocale comma = FormatLocale::plain();
+    comma.decimal_point = ',';
+    comma.thousands_separator = '.';
+    FormatLocale day_first = FormatLocale::plain();
+    day_first.date_order = DateOrder::DayMonthYear;
+    const FormatLocale locales[] = {FormatLocale::plain(), comma, day_first};
+    const std::string alphabet = "0000999912345  ..,,+-/e:";
+    TextBuffer quick, general;
+    for (int i = 0; i < 20000; ++i) {
+        const Picture picture(patterns[pick(std::size(patterns))]);
+        const FormatLocale& locale = locales[pick(std::size(locales))];
+        std::string value;
+        for (std::size_t k = pick(pick(5) == 0 ? 60 : 14); k > 0; --k)
+            value.push_back(alphabet[pick(alphabet.size())]);
+        quick.clear();
+        general.clear();
+        const bool a = picture.format(value, locale, quick);
+        const bool b = picture.format_general(value, locale, general);
+        ASSERT_EQ(a, b) << value;
+        ASSERT_EQ(quick.view(), general.view()) << value;
+    }
 }
 
 // Random patterns on random values: never a crash, a hang or a runaway output.
