@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,8 +34,12 @@ public:
     std::string_view text(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : (ends_[i - 1] >> 1) + 1;
         const std::size_t end = ends_[i] >> 1;
-        return (ends_[i] & 1) != 0 ? record_.substr(begin + 1, end - begin - 2)
-                                   : record_.substr(begin, end - begin);
+        // Entries lie within the record by construction (a quoted one holds
+        // both its quotes): no bounds check.
+        assert(end <= record_.size() && ((ends_[i] & 1) == 0 || end - begin >= 2));
+        const char* const d = record_.data();
+        return (ends_[i] & 1) != 0 ? std::string_view(d + begin + 1, end - begin - 2)
+                                   : std::string_view(d + begin, end - begin);
     }
     bool quoted(std::size_t i) const { return (ends_[i] & 1) != 0; }
     // Calls f(text, quoted) for each field in order.

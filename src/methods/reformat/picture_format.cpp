@@ -487,30 +487,36 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
 // The shape of the most common date, two short numbers and a year with one
 // separator (2/7/1997, 07-02-97), read without the general scanner.
 bool short_numeric_date(std::string_view s, long& a, long& b, long& e, std::size_t& year_digits) {
-    auto two = [&](std::size_t& i, long& v) {
-        if (i >= s.size() || !is_digit(s[i]))
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    auto two = [&p, end](long& v) {
+        if (p == end || !is_digit(*p))
             return false;
-        v = s[i++] - '0';
-        if (i < s.size() && is_digit(s[i]))
-            v = v * 10 + (s[i++] - '0');
+        v = *p++ - '0';
+        if (p != end && is_digit(*p))
+            v = v * 10 + (*p++ - '0');
         return true;
     };
-    std::size_t i = 0;
-    if (!two(i, a) || i >= s.size())
+    if (!two(a) || p == end)
         return false;
-    const char sep = s[i++];
-    if ((sep != '/' && sep != '-' && sep != '.') || !two(i, b) || i >= s.size() || s[i++] != sep)
+    const char sep = *p++;
+    if ((sep != '/' && sep != '-' && sep != '.') || !two(b) || p == end || *p++ != sep)
         return false;
-    year_digits = s.size() - i;
-    if (year_digits != 2 && year_digits != 4)
-        return false;
-    e = 0;
-    for (; i < s.size(); ++i) {
-        if (!is_digit(s[i]))
+    year_digits = static_cast<std::size_t>(end - p);
+    auto digit = [p](std::size_t i) { return static_cast<long>(p[i] - '0'); };
+    if (year_digits == 2) {
+        if (!is_digit(p[0]) || !is_digit(p[1]))
             return false;
-        e = e * 10 + (s[i] - '0');
+        e = digit(0) * 10 + digit(1);
+        return true;
     }
-    return true;
+    if (year_digits == 4) {
+        if (!is_digit(p[0]) || !is_digit(p[1]) || !is_digit(p[2]) || !is_digit(p[3]))
+            return false;
+        e = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        return true;
+    }
+    return false;
 }
 
 bool read_date(std::string_view text, const FormatLocale& locale, DateTime& out) {

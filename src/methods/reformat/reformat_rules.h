@@ -51,6 +51,13 @@ public:
             out.append(in);
             return ValueStatus::Ok;
         }
+        // A picture goes straight to its formatter, past the other formats'
+        // larger frame.
+        if (kind_ == Kind::Picture) {
+            number = false;
+            picture_->format(in, *locale_, out);
+            return ValueStatus::Ok;
+        }
         return append_formatted(in, out, number, message);
     }
 
