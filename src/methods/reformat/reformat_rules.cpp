@@ -310,6 +310,7 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
         kind_ = Kind::Picture;
         picture_.emplace(format);
     }
+    as_is_ = kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric;
     if (utf8) {
         utf8_ = kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper ||
                 kind_ == Kind::Truncate || kind_ == Kind::Mask;
@@ -461,6 +462,7 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
         if (space == std::string::npos || !reads_as_number(head)) {
             error_ = "The Destination Lineup \"" + row.lineup + "\"" + where +
                      " does not begin with a field number followed by a space.";
+            general_ = true;
             return;
         }
         double k = whole(leading_number(head));
@@ -468,12 +470,14 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
             error_ = "The Destination Lineup \"" + row.lineup + "\"" + where +
                      " names a field outside the record (records have " +
                      capacity_text(capacity) + ").";
+            general_ = true;
             return;
         }
         source_ = to_index(k) - 1;
     }
     // Text: used when it holds more than spaces; merge references resolved.
     use_text_ = !is_blank(text_);
+    general_ = use_text_;
     if (!use_text_)
         return;
     std::string_view t(text_);

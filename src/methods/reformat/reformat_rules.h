@@ -36,7 +36,7 @@ public:
 
     bool alpha() const { return kind_ == Kind::Alpha; }
     // The value goes out as it is (no format, Alpha or Numeric).
-    bool as_is() const { return kind_ == Kind::None || kind_ == Kind::Alpha || kind_ == Kind::Numeric; }
+    bool as_is() const { return as_is_; }
     bool numeric() const { return kind_ == Kind::Numeric; }
     // No format at all: the value goes out as it is and is quoted by its entry alone.
     bool none() const { return kind_ == Kind::None; }
@@ -77,6 +77,8 @@ private:
     };
 
     Kind kind_ = Kind::None;
+    // None, Alpha or Numeric: asked for every value, so decided once.
+    bool as_is_ = true;
     std::string format_;
     std::size_t length_ = 0;
     std::string error_;          // Truncate without a whole length
@@ -115,7 +117,7 @@ public:
     // run can build a whole record in one buffer without a copy per field.
     ValueStatus append_value(const SourceRecord& record, TextBuffer& out, bool& number,
                              std::string& message) const {
-        if (error_.empty() && !use_text_) {
+        if (!general_) {
             ValueStatus s = format_.append(record.value(source_), out, number, message);
             if (s == ValueStatus::Fail)
                 name_row(message);
@@ -143,6 +145,8 @@ private:
     bool use_text_ = false;
     std::vector<TextPiece> pieces_;
     std::string error_;
+    // Merged text or an error: the value takes append_value_general().
+    bool general_ = false;
     FormatRule format_;
     // The merged text of the current record, reused from record to record.
     mutable TextBuffer merged_;
