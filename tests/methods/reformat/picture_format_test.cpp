@@ -41,6 +41,10 @@ TEST(PictureFormat, Numbers) {
         {"#,##0.00", "  42  ", "42.00"},
         {"#,##0.00", "1e3", "1,000.00"},
         {"#,##0.00", "1.5E-2", "0.02"},
+        // Eighteen digits and more, which 64-bit arithmetic would not hold once scaled.
+        {"#,##0.00", "987654321098765432", "987,654,321,098,765,432.00"},
+        {"0.000", "98765432109876543.25", "98765432109876543.250"},
+        {"0.0", "-99999999999999999.96", "-100000000000000000.0"},
         // Placeholders, literals, percent, scaling.
         {"0", "2.5", "3"},
         {"#", "0", ""},
@@ -167,7 +171,7 @@ TEST(PictureFormat, QuickPathsAgreeWithTheGeneralOne) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const char* patterns[] = {"#,##0.00", "#0.00", "0", "#", "000.0#", "$#,##0", "#,##0,",
                               "#,##0,,\\k", "(000) 000-0000", ".00", "#.##", "0.000000",
-                              "\"x\"#,###\" y\"", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)"};
+                              "\"x\"#,###\" y\"", "0.00000000000#", "#,##0,,,,,,", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)"};
     FormatLocale comma = FormatLocale::plain();
     comma.decimal_point = ',';
     comma.thousands_separator = '.';
@@ -180,7 +184,7 @@ TEST(PictureFormat, QuickPathsAgreeWithTheGeneralOne) {
         const Picture picture(patterns[pick(std::size(patterns))]);
         const FormatLocale& locale = locales[pick(std::size(locales))];
         std::string value;
-        for (std::size_t k = pick(pick(5) == 0 ? 60 : 14); k > 0; --k)
+        for (std::size_t k = pick(pick(5) == 0 ? 60 : 24); k > 0; --k)
             value.push_back(alphabet[pick(alphabet.size())]);
         quick.clear();
         general.clear();
