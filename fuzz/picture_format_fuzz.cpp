@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(picture.format(value, locale, buffer) == formatted);
         FUZZ_CHECK(text.substr(1) == buffer.view().substr(1));
         FUZZ_CHECK(formatted || text.substr(1) == value);
-        // The quick paths agree with the general one.
+        // The quick path for plain decimals agrees with the general one.
         TextBuffer general;
         FUZZ_CHECK(picture.format_general(value, locale, general) == formatted);
         FUZZ_CHECK(general.view() == buffer.view().substr(1));

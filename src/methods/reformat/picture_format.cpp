@@ -960,27 +960,15 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
             if (t.a >= 3)
                 room += t.kind == Kind::Day ? day_name(t).size() : t.kind == Kind::Month ? month_name(t).size() : 0;
     char* o = out.room(room);
+    auto put_text = [](char* to, std::string_view text) {
+        copy_bytes(to, text.data(), text.size());
+        return to + text.size();
+    };
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Kind::Literal: o = literal(t, o); break;
-        case Kind::Day:
-            if (t.a <= 2) {
-                o = put_date_number(o, d.day, t.a);
-            } else {
-                const std::string& name = day_name(t);
-                copy_bytes(o, name.data(), name.size());
-                o += name.size();
-            }
-            break;
-        case Kind::Month:
-            if (t.a <= 2) {
-                o = put_date_number(o, d.month, t.a);
-            } else {
-                const std::string& name = month_name(t);
-                copy_bytes(o, name.data(), name.size());
-                o += name.size();
-            }
-            break;
+        case Kind::Day: o = t.a <= 2 ? put_date_number(o, d.day, t.a) : put_text(o, day_name(t)); break;
+        case Kind::Month: o = t.a <= 2 ? put_date_number(o, d.month, t.a) : put_text(o, month_name(t)); break;
         case Kind::Year: o = t.a <= 2 ? put_date_number(o, d.year % 100, 2) : put_date_number(o, d.year, 4); break;
         case Kind::Hour: {
             int h = d.hour;
@@ -995,9 +983,7 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
             bool pm = d.hour >= 12;
             static constexpr std::string_view kStyles[4][2] = {
                 {"AM", "PM"}, {"am", "pm"}, {"A", "P"}, {"a", "p"}};
-            const std::string_view style = kStyles[t.a][pm ? 1 : 0];
-            copy_bytes(o, style.data(), style.size());
-            o += style.size();
+            o = put_text(o, kStyles[t.a][pm ? 1 : 0]);
             break;
         }
         default: break;

@@ -80,8 +80,8 @@ public:
     // as a number is appended unchanged and false is returned.
     bool format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
     bool format(std::string_view value, const FormatLocale& locale, std::string& out) const;
-    // The same without the quick paths for the usual numbers and dates: what
-    // those must agree with, byte for byte.
+    // The same without the quick path for plain decimals: what that path must
+    // agree with, byte for byte.
     bool format_general(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
 
 private:

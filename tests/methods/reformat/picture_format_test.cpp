@@ -164,9 +164,9 @@ TEST(PictureFormat, ReadsDatesAndNumbers) {
     EXPECT_FALSE(read_number("e5", plain, n));
 }
 
-// The quick paths for plain decimals (and dates) give what the general readers
-// and writers give, on values made of the characters they look at.
-TEST(PictureFormat, QuickPathsAgreeWithTheGeneralOne) {
+// The quick path for plain decimals gives what the general readers and writers
+// give, on values made of the characters they look at.
+TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
     std::mt19937 rng(20261217);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const char* patterns[] = {"#,##0.00", "#0.00", "0", "#", "000.0#", "$#,##0", "#,##0,",
