@@ -29,23 +29,11 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 // huge field out of an exponent typo; such values are not read as numbers.
 constexpr long kMaxPoint = 400;
 
-void append_wide_int(TextBuffer& out, long v, int width) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
-    auto len = static_cast<int>(r.ptr - buf);
-    if (v < 0)
-        out.push_back('-');
-    for (int i = len; i < width; ++i)
-        out.push_back('0');
-    out.append(buf, static_cast<std::size_t>(r.ptr - buf));
-}
-
-// A number of a date or time (below 10,000) padded with zeros to `width`
-// digits (at most 4), written at o; returns the end.
-inline char* put_date_number(char* o, int value, std::uint32_t width) {
-    auto v = static_cast<unsigned>(value);
+// v in decimal, padded with zeros to `width` digits, written at o; returns the
+// end. It writes the larger of its digits and `width`, and nothing beyond.
+inline char* put_number(char* o, unsigned long v, std::size_t width) {
     if (v < 100 && width <= 2) {
-        // Days, months, two-digit years and times: the common case.
+        // Days, months, two-digit years, times and short exponents: the common case.
         if (v < 10 && width < 2) {
             *o = static_cast<char>('0' + v);
             return o + 1;
@@ -54,23 +42,18 @@ inline char* put_date_number(char* o, int value, std::uint32_t width) {
         o[1] = static_cast<char>('0' + v % 10);
         return o + 2;
     }
-    const std::uint32_t len = std::max<std::uint32_t>(v >= 1000 ? 4 : v >= 100 ? 3 : v >= 10 ? 2 : 1, width);
-    char* const end = o + len;
-    for (char* q = end; q > o; v /= 10)
-        *--q = static_cast<char>('0' + v % 10);
-    return end;
-}
-
-// Short exponents are the common case, kept inline.
-inline void append_int(TextBuffer& out, long v, int width) {
-    if (v >= 0 && v < 100 && width <= 2) {
-        auto u = static_cast<unsigned>(v);
-        if (u >= 10 || width == 2)
-            out.push_back(static_cast<char>('0' + u / 10));
-        out.push_back(static_cast<char>('0' + u % 10));
-        return;
-    }
-    append_wide_int(out, v, width);
+    char digits[20];
+    char* const digits_end = digits + sizeof digits;
+    char* d = digits_end;
+    do {
+        *--d = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    const auto len = static_cast<std::size_t>(digits_end - d);
+    for (std::size_t i = len; i < width; ++i)
+        *o++ = '0';
+    std::memcpy(o, d, len);
+    return o + len;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
@@ -835,6 +818,55 @@ void Picture::parse_section(std::string_view text, Section& s) {
     }
 }
 
+void Picture::write_plain(const Section& s, const char* digits, std::size_t n, long point, bool minus,
+                          const FormatLocale& locale, TextBuffer& out) const {
+    // Read once: the stores through the output's char pointer could alias them.
+    const bool grouping = s.grouping;
+    const char separator = locale.thousands_separator;
+    const std::size_t int_len = point > 0 ? static_cast<std::size_t>(point) : 0;
+    const auto zeros = static_cast<std::size_t>(s.int_zeros);
+    const std::size_t pad = zeros > int_len ? zeros - int_len : 0;
+    const std::size_t total = int_len + pad;
+    auto frac_digit = [digits, point, n](long i) {
+        const long at = point + i;
+        return at >= 0 && static_cast<std::size_t>(at) < n ? digits[at] : '0';
+    };
+    // '#' places after the last '0' drop their trailing zeros.
+    long frac_shown = s.frac_places;
+    while (frac_shown > s.frac_zeros && frac_digit(frac_shown - 1) == '0')
+        --frac_shown;
+
+    char* o = out.room(1 + s.literal_bytes + total + total / 3 + 1 + static_cast<std::size_t>(frac_shown));
+    if (minus)
+        *o++ = '-';
+    for (std::size_t j = 0; j < s.digits_begin; ++j)
+        o = literal(s.tokens[j], o);
+    // Zeros for the '0' placeholders, the number's own digits, zeros up to the
+    // point; a separator wherever a multiple of three digits is left.
+    std::size_t left = total;
+    auto put = [&o, &left, grouping, separator](char c) {
+        *o++ = c;
+        --left;
+        if (grouping && left % 3 == 0 && left > 0)
+            *o++ = separator;
+    };
+    for (std::size_t j = 0; j < pad; ++j)
+        put('0');
+    const std::size_t own = std::min(int_len, n);
+    for (std::size_t j = 0; j < own; ++j)
+        put(digits[j]);
+    for (std::size_t j = own; j < int_len; ++j)
+        put('0');
+    if (s.point) {
+        *o++ = locale.decimal_point;
+        for (long i = 0; i < frac_shown; ++i)
+            *o++ = frac_digit(i);
+    }
+    for (std::size_t j = s.digits_end; j < s.tokens.size(); ++j)
+        o = literal(s.tokens[j], o);
+    out.set_end(o);
+}
+
 void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
                             const FormatLocale& locale, TextBuffer& out) const {
     if (!n.is_zero())
@@ -849,6 +881,10 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
     if (s.exponent && !n.is_zero() && n.point > k) {
         e += n.point - k;
         n.point = k;
+    }
+    if (s.plain_layout) {
+        write_plain(s, n.digits.data(), n.digits.size(), n.point, sign && n.negative && !n.is_zero(), locale, out);
+        return;
     }
 
     // Integer digits, padded with zeros to the '0' placeholders.
@@ -881,20 +917,6 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
         if (s.grouping && j + 1 < total && (total - 1 - j) % 3 == 0)
             out.push_back(locale.thousands_separator);
     };
-    if (s.plain_layout) {
-        for (std::size_t j = 0; j < s.digits_begin; ++j)
-            literal(s.tokens[j], out);
-        for (std::size_t j = 0; j < total; ++j)
-            emit_int(j);
-        if (s.point) {
-            out.push_back(locale.decimal_point);
-            for (long i = 0; i < frac_shown; ++i)
-                out.push_back(frac_digit(i));
-        }
-        for (std::size_t j = s.digits_end; j < s.tokens.size(); ++j)
-            literal(s.tokens[j], out);
-        return;
-    }
     const auto places = static_cast<std::size_t>(s.int_places);
     std::size_t int_seen = 0;
     long frac_seen = 0;
@@ -925,14 +947,16 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
             out.push_back(locale.decimal_point);
             break;
         case Kind::Percent: out.push_back('%'); break;
-        case Kind::Exponent:
+        case Kind::Exponent: {
             out.push_back(t.b == 1 ? 'E' : 'e');
             if (e < 0)
                 out.push_back('-');
             else if (t.a == 1)
                 out.push_back('+');
-            append_int(out, e < 0 ? -e : e, std::max(1, s.exp_zeros));
+            const auto width = static_cast<std::size_t>(std::max(1, s.exp_zeros));
+            out.set_end(put_number(out.room(width + 20), static_cast<unsigned long>(e < 0 ? -e : e), width));
             break;
+        }
         default: break;
         }
     }
@@ -967,18 +991,18 @@ void Picture::format_date(const Section& s, const DateTime& d, const FormatLocal
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Kind::Literal: o = literal(t, o); break;
-        case Kind::Day: o = t.a <= 2 ? put_date_number(o, d.day, t.a) : put_text(o, day_name(t)); break;
-        case Kind::Month: o = t.a <= 2 ? put_date_number(o, d.month, t.a) : put_text(o, month_name(t)); break;
-        case Kind::Year: o = t.a <= 2 ? put_date_number(o, d.year % 100, 2) : put_date_number(o, d.year, 4); break;
+        case Kind::Day: o = t.a <= 2 ? put_number(o, static_cast<unsigned>(d.day), t.a) : put_text(o, day_name(t)); break;
+        case Kind::Month: o = t.a <= 2 ? put_number(o, static_cast<unsigned>(d.month), t.a) : put_text(o, month_name(t)); break;
+        case Kind::Year: o = t.a <= 2 ? put_number(o, static_cast<unsigned>(d.year % 100), 2) : put_number(o, static_cast<unsigned>(d.year), 4); break;
         case Kind::Hour: {
             int h = d.hour;
             if (s.twelve_hour)
                 h = h % 12 == 0 ? 12 : h % 12;
-            o = put_date_number(o, h, t.a);
+            o = put_number(o, static_cast<unsigned>(h), t.a);
             break;
         }
-        case Kind::Minute: o = put_date_number(o, d.minute, std::min<std::uint32_t>(t.a, 2)); break;
-        case Kind::Second: o = put_date_number(o, d.second, std::min<std::uint32_t>(t.a, 2)); break;
+        case Kind::Minute: o = put_number(o, static_cast<unsigned>(d.minute), std::min<std::uint32_t>(t.a, 2)); break;
+        case Kind::Second: o = put_number(o, static_cast<unsigned>(d.second), std::min<std::uint32_t>(t.a, 2)); break;
         case Kind::AmPm: {
             bool pm = d.hour >= 12;
             static constexpr std::string_view kStyles[4][2] = {
@@ -1001,9 +1025,9 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, std::st
 
 // A plain decimal under a one-section picture that prints its digits as one
 // run (#,##0.00 and the like), the usual case: its digits are read into a few
-// bytes on the stack and the result is written through one reservation. Any
-// other value returns false and goes the general way, whose reading, rounding
-// and layout this follows step for step.
+// bytes on the stack, not a DecimalNumber. Any other value returns false and
+// goes the general way, whose reading and rounding this follows step for step;
+// both lay the number out with write_plain().
 bool Picture::format_quick_number(std::string_view value, const FormatLocale& locale,
                                   TextBuffer& out) const {
     constexpr std::ptrdiff_t kMostDigits = 40;
@@ -1079,50 +1103,7 @@ bool Picture::format_quick_number(std::string_view value, const FormatLocale& lo
         }
     }
 
-    // Read once: the stores through the output's char pointer could alias them.
-    const bool grouping = s.grouping;
-    const char separator = locale.thousands_separator;
-    const std::size_t int_len = point > 0 ? static_cast<std::size_t>(point) : 0;
-    const auto zeros = static_cast<std::size_t>(s.int_zeros);
-    const std::size_t pad = zeros > int_len ? zeros - int_len : 0;
-    const std::size_t total = int_len + pad;
-    auto frac_digit = [first, point, n](long i) {
-        const long at = point + i;
-        return at >= 0 && static_cast<std::size_t>(at) < n ? first[at] : '0';
-    };
-    long frac_shown = places;
-    while (frac_shown > s.frac_zeros && frac_digit(frac_shown - 1) == '0')
-        --frac_shown;
-
-    char* o = out.room(1 + s.literal_bytes + total + total / 3 + 1 + static_cast<std::size_t>(frac_shown));
-    if (negative && n > 0)
-        *o++ = '-';
-    for (std::size_t j = 0; j < s.digits_begin; ++j)
-        o = literal(s.tokens[j], o);
-    // Zeros for the '0' placeholders, the number's own digits, zeros up to the
-    // point; a separator wherever a multiple of three digits is left.
-    std::size_t left = total;
-    auto put = [&o, &left, grouping, separator](char c) {
-        *o++ = c;
-        --left;
-        if (grouping && left % 3 == 0 && left > 0)
-            *o++ = separator;
-    };
-    for (std::size_t j = 0; j < pad; ++j)
-        put('0');
-    const std::size_t own = std::min(int_len, n);
-    for (std::size_t j = 0; j < own; ++j)
-        put(first[j]);
-    for (std::size_t j = own; j < int_len; ++j)
-        put('0');
-    if (s.point) {
-        *o++ = locale.decimal_point;
-        for (long i = 0; i < frac_shown; ++i)
-            *o++ = frac_digit(i);
-    }
-    for (std::size_t j = s.digits_end; j < s.tokens.size(); ++j)
-        o = literal(s.tokens[j], o);
-    out.set_end(o);
+    write_plain(s, first, n, point, negative && n > 0, locale, out);
     return true;
 }
 

@@ -151,6 +151,12 @@ private:
         return to + t.b;
     }
     bool format_quick_number(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
+    // A number under a plain-layout section, 0.digits x 10^point already rounded
+    // to its places: the minus, the literals before, the integer digits (zeros
+    // for the '0' placeholders, grouped), the point and the places shown, the
+    // literals after; through one reservation.
+    void write_plain(const Section& s, const char* digits, std::size_t n, long point, bool minus,
+                     const FormatLocale& locale, TextBuffer& out) const;
 
     std::vector<Section> sections_;
     bool date_first_ = false;
