@@ -53,6 +53,4 @@ std::string_view trim_spaces(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
-bool is_blank(std::string_view s) { return trim_spaces(s).empty(); }
-
 } // namespace tabrino

@@ -21,6 +21,12 @@ std::string to_lower(std::string_view s);
 
 // Removes leading and trailing spaces (the space character only).
 std::string_view trim_spaces(std::string_view s);
-bool is_blank(std::string_view s);
+// Empty or spaces only. Inline: most lines are settled by their first byte.
+inline bool is_blank(std::string_view s) {
+    for (const char c : s)
+        if (c != ' ')
+            return false;
+    return true;
+}
 
 } // namespace tabrino
