@@ -89,8 +89,16 @@ bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::stri
         case ValueStatus::MaskError: mask_errors_.push_back(message); break;
         case ValueStatus::Fail: return false;
         }
+        const bool entry_unquoted = record.unquoted(rule.position());
+        // A quoted entry under a row that is not Numeric stays quoted whatever
+        // its value became: the usual case, settled without looking at it.
+        if (!entry_unquoted && !rule.format().numeric()) {
+            out.push_back('"');
+            ++count;
+            continue;
+        }
         std::string_view text(out.data() + at, out.size() - at);
-        Quoting q = decide_quoting(rule.format(), record.unquoted(rule.position()), text, number);
+        Quoting q = decide_quoting(rule.format(), entry_unquoted, text, number);
         if (q == Quoting::NotNumeric) {
             message = std::string(text::kNonNumeric) + std::string(text) + ")";
             return false;
