@@ -306,6 +306,8 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
             mask_.push_back({to_index(k), 0, 0});
             at = close + 1;
         }
+        for (const MaskPiece& p : mask_)
+            mask_bytes_ += p.position == 0 ? p.size : 1;
     } else {
         kind_ = Kind::Picture;
         picture_.emplace(format);
@@ -398,11 +400,18 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
             message += in;
             return ValueStatus::MaskError;
         }
-        for (const MaskPiece& p : mask_) {
-            if (p.position == 0)
-                out.append(format_.data() + p.begin, p.size);
-            else if (p.position <= in.size())
-                out.push_back(in[p.position - 1]);
+        {
+            // The literals and a byte per position: room made once.
+            char* to = out.room(mask_bytes_);
+            for (const MaskPiece& p : mask_) {
+                if (p.position == 0) {
+                    copy_bytes(to, format_.data() + p.begin, p.size);
+                    to += p.size;
+                } else if (p.position <= in.size()) {
+                    *to++ = in[p.position - 1];
+                }
+            }
+            out.set_end(to);
         }
         break;
     case Kind::Picture: picture_->format(in, *locale_, out); break;

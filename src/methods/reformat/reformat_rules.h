@@ -83,6 +83,7 @@ private:
     std::size_t length_ = 0;
     std::string error_;          // Truncate without a whole length
     std::vector<MaskPiece> mask_;
+    std::size_t mask_bytes_ = 0; // the most an 8-bit mask writes
     bool mask_error_ = false;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
