@@ -1063,11 +1063,12 @@ bool Picture::format_quick_number(std::string_view value, const FormatLocale& lo
     if (int_begin == int_end)
         for (; frac_begin < frac_end && *frac_begin == '0'; ++frac_begin)
             --point;
-    std::size_t n = 0;
-    for (const char* q = int_begin; q < int_end; ++q)
-        digits[n++] = *q;
-    for (const char* q = frac_begin; q < frac_end; ++q)
-        digits[n++] = *q;
+    // A few digits each: word moves, not a library call apiece.
+    const auto int_n = static_cast<std::size_t>(int_end - int_begin);
+    const auto frac_n = static_cast<std::size_t>(frac_end - frac_begin);
+    copy_bytes(digits, int_begin, int_n);
+    copy_bytes(digits + int_n, frac_begin, frac_n);
+    std::size_t n = int_n + frac_n;
     while (n > 0 && digits[n - 1] == '0')
         --n;
     if (n == 0)
