@@ -160,8 +160,9 @@ private:
 
     std::vector<Section> sections_;
     bool date_first_ = false;
-    // One section that prints its digits as one run, without percent, scaling
-    // or exponent: a plain decimal value takes format_quick_number().
+    // One section that prints its digits as one run, without percent or
+    // exponent (scaling commas are allowed): a plain decimal value takes
+    // format_quick_number().
     bool quick_number_ = false;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.

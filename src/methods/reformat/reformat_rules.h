@@ -156,15 +156,19 @@ private:
 // How one destination field is written.
 enum class Quoting { Quoted, Unquoted, NotNumeric };
 
+// Whether a row's value must be looked at to decide its quoting: only for an
+// unquoted entry or a Numeric row, and never for "Alpha", which is always quoted.
+// Otherwise the value is quoted whatever it became.
+inline bool quoting_reads_value(const FormatRule& format, bool entry_unquoted) {
+    return !format.alpha() && (entry_unquoted || format.numeric());
+}
+
 // The row's own position decides: the source entry at the row's index, not the
 // one its lineup names. "Alpha" is always quoted; "Numeric" must be a number.
 // `number` is what building the value said of it.
 inline Quoting decide_quoting(const FormatRule& format, bool entry_unquoted,
                               std::string_view text, bool number) {
-    if (format.alpha())
-        return Quoting::Quoted;
-    // Only an unquoted entry or a Numeric row asks whether the value is a number.
-    if (!entry_unquoted && !format.numeric())
+    if (!quoting_reads_value(format, entry_unquoted))
         return Quoting::Quoted;
     bool numeric = number || is_numeric(text);
     if (entry_unquoted)

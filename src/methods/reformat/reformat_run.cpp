@@ -90,9 +90,9 @@ bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::stri
         case ValueStatus::Fail: return false;
         }
         const bool entry_unquoted = record.unquoted(rule.position());
-        // A quoted entry under a row that is not Numeric stays quoted whatever
-        // its value became: the usual case, settled without looking at it.
-        if (!entry_unquoted && !rule.format().numeric()) {
+        // The usual case (a quoted entry, a row that is not Numeric) is settled
+        // without reading the value back.
+        if (!quoting_reads_value(rule.format(), entry_unquoted)) {
             out.push_back('"');
             ++count;
             continue;
