@@ -309,6 +309,40 @@ void LineReader::use_format(const TextFormat& format) {
     }
 }
 
+std::string_view LineReader::buffered_lines() {
+    if (skip_lf_) {
+        if (begin_ == end_)
+            return {};
+        if (buf_[begin_] == '\n') {
+            ++begin_;
+            ++consumed_;
+        }
+        skip_lf_ = false;
+    }
+    const char* const base = buf_.data() + begin_;
+    const std::size_t have = end_ - begin_;
+    const void* last = ::memrchr(base, lf_ ? '\n' : '\r', have);
+    if (last == nullptr)
+        return {};
+    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(last) - base) + 1;
+    if (!lf_ && n < have && base[n] == '\n')
+        ++n;
+    return {base, n};
+}
+
+void LineReader::take_lines(std::size_t bytes, std::uint64_t lines) {
+    if (bytes == 0)
+        return;
+    const char* const base = buf_.data() + begin_;
+    if (lf_)
+        line_end_ = bytes >= 2 && base[bytes - 2] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+    else
+        skip_lf_ = base[bytes - 1] == '\r';
+    begin_ += bytes;
+    consumed_ += bytes;
+    lines_ += lines;
+}
+
 bool LineReader::at_end_slow() {
     for (;;) {
         if (skip_lf_ && begin_ < end_) {

@@ -110,6 +110,15 @@ public:
         take_cr_line(static_cast<std::size_t>(static_cast<const char*>(cr) - base), line);
         return true;
     }
+    // The whole lines lying in the buffer, each with its line end (by the CR
+    // rule the LF after a CR too, when it is there), for a method that converts
+    // many lines in one pass; empty when no line lies whole in it. An LF still
+    // pending after the last CR line is taken first. take_lines() then says how
+    // much of them was used.
+    std::string_view buffered_lines();
+    // Takes the first `bytes` bytes of what buffered_lines() gave: `lines`
+    // whole lines, ending with a line end.
+    void take_lines(std::size_t bytes, std::uint64_t lines);
     // What ended the line just read, for joining it with the next: CR LF by the
     // CR rule; by LF line ends the LF or CR LF that stood there.
     std::string_view line_end() const { return line_end_; }

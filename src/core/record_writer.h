@@ -65,6 +65,8 @@ public:
 #endif
         return buf_.get() + len_;
     }
+    // What reserve() can give without a flush.
+    std::size_t room() const { return cap_ - len_; }
     // Copies text to a place given by reserve(); returns where it ends.
     static char* copy(char* to, std::string_view text) {
         if (!text.empty())

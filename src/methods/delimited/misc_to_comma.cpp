@@ -61,6 +61,12 @@ Step MiscToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
 }
 
 RecordRun MiscToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
+    // One byte that is no line end is quoted line after line in one pass.
+    if (delimiter_.size() == 1 && delimiter_[0] != '\r' && delimiter_[0] != '\n') {
+        const LineQuoting how{.separator = delimiter_[0],
+                              .lf_ends = ctx.source.format().line_ends == LineEnds::LF};
+        return convert_quoted_run(ctx, start, how);
+    }
     return convert_run_of(*this, ctx, start);
 }
 

@@ -62,6 +62,54 @@ char* quote_words(const char* p, const char* end, char separator, char* o) {
     return o;
 }
 
+// The end of a line whose pieces are written up to `o`; p is at its line end
+// byte, or at `stop` for a last line without one. Returns where the next line
+// starts.
+inline const char* finish_line(const LineQuoting& how, const char* start, const char* p, const char* stop,
+                               char* line_out, char*& o) {
+    std::size_t size = static_cast<std::size_t>(p - start);
+    const bool ended = p != stop;
+    // By LF line ends a CR before the LF belongs to the line end; it was
+    // copied as a byte of the line.
+    if (ended && how.lf_ends && size > 0 && p[-1] == '\r') {
+        --size;
+        --o;
+    }
+    if (size == 0 && how.empty_line_bare) {
+        o = line_out;
+    } else {
+        if (how.drop_last_separator && size > 0 && start[size - 1] == how.separator)
+            o -= 3;
+        *o++ = '"';
+    }
+    o[0] = '\r';
+    o[1] = '\n';
+    o += 2;
+    if (!ended)
+        return p;
+    ++p;
+    // By the CR rule an LF right after the CR is part of the line end.
+    if (!how.lf_ends && p != stop && *p == '\n')
+        ++p;
+    return p;
+}
+
+char* quote_lines_portable(const char* p, const char* stop, const LineQuoting& how, char* o,
+                           std::uint64_t& lines) {
+    const char line_end = how.lf_ends ? '\n' : '\r';
+    while (p != stop) {
+        const char* const start = p;
+        char* const line_out = o;
+        *o++ = '"';
+        const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
+        p = at != nullptr ? static_cast<const char*>(at) : stop;
+        o = quote_words(start, p, how.separator, o);
+        p = finish_line(how, start, p, stop, line_out, o);
+        ++lines;
+    }
+    return o;
+}
+
 #ifdef TABRINO_SHUFFLE_QUOTING
 // For each pattern of separators among eight bytes: where each output byte
 // comes from, and the output length. The eight bytes are shuffled from the low
@@ -127,42 +175,34 @@ __attribute__((target("ssse3"))) inline __m128i quote_comma() {
     return _mm_set_epi8(0, 0, 0, 0, 0, 0, ',', '"', 0, 0, 0, 0, 0, 0, ',', '"');
 }
 
-// Sixteen bytes are compared at once and each half of eight is spread into its
-// output by one byte shuffle, whatever its separators: no branch per field,
-// which is what the word copy pays on short fields. The last bytes of a line
-// of sixteen or more are taken from a block that ends with it. Needs SSSE3.
-__attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char* end, char separator, char* o) {
-    if (end - p < 16)
-        return quote_words(p, end, separator, o);
-    const __m128i sep = _mm_set1_epi8(separator);
-    const __m128i qc = quote_comma();
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep)));
-        const unsigned lo = m & 0xFF;
-        const unsigned hi = m >> 8;
-        if ((kShuffle.length[lo] | kShuffle.length[hi]) & kTooMany) {
-            o = quote_words(p, p + 16, separator, o);
-            p += 16;
-            continue;
-        }
-        spread(_mm_unpacklo_epi64(v, qc), lo, o);
-        o += kShuffle.length[lo];
-        spread(_mm_unpackhi_epi64(v, qc), hi, o);
-        o += kShuffle.length[hi];
-        p += 16;
-    }
-    const auto r = static_cast<unsigned>(end - p);
-    if (r == 0)
-        return o;
-    const __m128i v =
-        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), row(kShuffle.last, r));
-    // The zeros after the r bytes are no separators, even when the separator is a zero.
-    const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sep))) & ((1u << r) - 1);
+// Spreads sixteen bytes v (at p in the source) by their separator pattern m:
+// each half of eight by one byte shuffle, whatever its separators, so that
+// short fields cost no branch each. A half with more than four separators
+// takes the portable copy.
+__attribute__((target("ssse3"))) inline char* spread_block(__m128i v, unsigned m, const char* p, char separator,
+                                                           char* o) {
     const unsigned lo = m & 0xFF;
     const unsigned hi = m >> 8;
     if ((kShuffle.length[lo] | kShuffle.length[hi]) & kTooMany)
-        return quote_words(p, end, separator, o);
+        return quote_words(p, p + 16, separator, o);
+    const __m128i qc = quote_comma();
+    spread(_mm_unpacklo_epi64(v, qc), lo, o);
+    o += kShuffle.length[lo];
+    spread(_mm_unpackhi_epi64(v, qc), hi, o);
+    return o + kShuffle.length[hi];
+}
+
+// The same for the first r bytes of v only (r below sixteen; m flags none
+// past them).
+__attribute__((target("ssse3"))) inline char* spread_first(__m128i v, unsigned m, unsigned r, const char* p,
+                                                           char separator, char* o) {
+    if (r == 0)
+        return o;
+    const unsigned lo = m & 0xFF;
+    const unsigned hi = m >> 8;
+    if ((kShuffle.length[lo] | kShuffle.length[hi]) & kTooMany)
+        return quote_words(p, p + r, separator, o);
+    const __m128i qc = quote_comma();
     // A half of fewer than eight bytes yields its own bytes plus two per separator.
     spread(_mm_unpacklo_epi64(v, qc), lo, o);
     if (r <= 8)
@@ -171,23 +211,88 @@ __attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char*
     spread(_mm_unpackhi_epi64(v, qc), hi, o);
     return o + (kShuffle.length[hi] - 16 + r);
 }
+
+__attribute__((target("ssse3"))) inline unsigned byte_mask(__m128i v, __m128i c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+}
+
+// Sixteen bytes at a time; the last bytes of a text of sixteen or more are
+// taken from a block that ends with it. Needs SSSE3.
+__attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char* end, char separator, char* o) {
+    if (end - p < 16)
+        return quote_words(p, end, separator, o);
+    const __m128i sep = _mm_set1_epi8(separator);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        o = spread_block(v, byte_mask(v, sep), p, separator, o);
+        p += 16;
+    }
+    const auto r = static_cast<unsigned>(end - p);
+    const __m128i v =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), row(kShuffle.last, r));
+    // The zeros after the r bytes are no separators, even when the separator is a zero.
+    return spread_first(v, byte_mask(v, sep) & ((1u << r) - 1), r, p, separator, o);
+}
+
+// Line after line in one pass: the same blocks find the separators and the
+// line end, so a line costs no search of its own. Needs SSSE3.
+__attribute__((target("ssse3"))) char* quote_lines_shuffled(const char* p, const char* stop,
+                                                            const LineQuoting& how, char* o,
+                                                            std::uint64_t& lines) {
+    const char line_end = how.lf_ends ? '\n' : '\r';
+    const __m128i sep = _mm_set1_epi8(how.separator);
+    const __m128i eol = _mm_set1_epi8(line_end);
+    while (p != stop) {
+        const char* const start = p;
+        char* const line_out = o;
+        *o++ = '"';
+        for (;;) {
+            if (stop - p < 16) {
+                // The last bytes of the text: a line of their own, or its end.
+                const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
+                const char* const e = at != nullptr ? static_cast<const char*>(at) : stop;
+                o = quote_words(p, e, how.separator, o);
+                p = e;
+                break;
+            }
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned ends = byte_mask(v, eol);
+            const unsigned m = byte_mask(v, sep);
+            if (ends == 0) {
+                o = spread_block(v, m, p, how.separator, o);
+                p += 16;
+                continue;
+            }
+            const auto r = static_cast<unsigned>(std::countr_zero(ends));
+            o = spread_first(v, m & ((1u << r) - 1), r, p, how.separator, o);
+            p += r;
+            break;
+        }
+        p = finish_line(how, start, p, stop, line_out, o);
+        ++lines;
+    }
+    return o;
+}
 #endif
 
 using QuoteKernel = char* (*)(const char*, const char*, char, char*);
-
-QuoteKernel chosen_kernel() {
-#ifdef TABRINO_SHUFFLE_QUOTING
-    // May run before the runtime's own start-up code has read the CPU.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3"))
-        return quote_shuffled;
-#endif
-    return quote_words;
-}
+using LinesKernel = char* (*)(const char*, const char*, const LineQuoting&, char*, std::uint64_t&);
 
 // Chosen once: every x86-64 CPU of the last fifteen years has SSSE3, the
 // word copy serves the rest.
-const QuoteKernel kKernel = chosen_kernel();
+#ifdef TABRINO_SHUFFLE_QUOTING
+bool has_ssse3() {
+    // May run before the runtime's own start-up code has read the CPU.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+const bool kShuffled = has_ssse3();
+const QuoteKernel kKernel = kShuffled ? quote_shuffled : quote_words;
+const LinesKernel kLinesKernel = kShuffled ? quote_lines_shuffled : quote_lines_portable;
+#else
+const QuoteKernel kKernel = quote_words;
+const LinesKernel kLinesKernel = quote_lines_portable;
+#endif
 
 void write_with(QuoteKernel kernel, std::string_view line, char separator, RecordWriter& out) {
     // Worst case every byte is a separator: three bytes each, plus the two outer
@@ -212,13 +317,94 @@ void write_quoted_pieces_portable(std::string_view line, char separator, RecordW
     write_with(quote_words, line, separator, out);
 }
 
+std::uint64_t write_quoted_lines(std::string_view text, const LineQuoting& how, RecordWriter& out, bool portable) {
+    // A byte gives at most three; a line's quotes and CR LF at most four more,
+    // which its own line end pays one of (a last line without one: four).
+    char* const start = out.reserve(4 * text.size() + 4 + RecordWriter::kStoreSlack);
+    std::uint64_t lines = 0;
+    const LinesKernel kernel = portable ? quote_lines_portable : kLinesKernel;
+    char* const o = kernel(text.data(), text.data() + text.size(), how, start, lines);
+    out.commit(static_cast<std::size_t>(o - start));
+    return lines;
+}
+
+namespace {
+
+// The input of one pass: at worst four output bytes for each byte in, which
+// must fit the writer's buffer, so that a pass never makes it grow.
+constexpr std::size_t kPassBytes = (RecordWriter::kDefaultBuffer - 4 - RecordWriter::kStoreSlack) / 4;
+// Below this much room the writer flushes first, rather than take short passes.
+constexpr std::size_t kShortestPass = 8 * 1024;
+
+// How much of `lines` the next pass takes: whole lines, up to `most` bytes;
+// 0 when the first line alone is longer.
+std::size_t pass_length(std::string_view lines, std::size_t most, bool lf_ends) {
+    if (lines.size() <= most)
+        return lines.size();
+    const char line_end = lf_ends ? '\n' : '\r';
+    // Short of `most` by one: an LF after the last CR joins the pass.
+    const void* last = ::memrchr(lines.data(), line_end, most - 1);
+    if (last == nullptr)
+        return 0;
+    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(last) - lines.data()) + 1;
+    if (!lf_ends && n < lines.size() && lines[n] == '\n')
+        ++n;
+    return n;
+}
+
+} // namespace
+
+RecordRun convert_quoted_run(JobContext& ctx, const RunStart& start, const LineQuoting& how) {
+    LineReader& in = ctx.source;
+    RecordWriter& out = ctx.destination;
+    const bool counting = ctx.policy.counting != Counting::None;
+    RecordRun run;
+    std::string_view lines = in.buffered_lines();
+    while (!lines.empty()) {
+        const std::size_t room = out.room();
+        const std::size_t most =
+            room >= 4 * kShortestPass + 4 + RecordWriter::kStoreSlack
+                ? std::min(kPassBytes, (room - 4 - RecordWriter::kStoreSlack) / 4)
+                : kPassBytes;
+        const std::size_t n = pass_length(lines, most, how.lf_ends);
+        // A line longer than a pass is left to the frame, which converts it on
+        // its own.
+        if (n == 0)
+            break;
+        // The pass's records reach the file whole: a flush happens only before them.
+        out.hold_record(start.count + run.counted);
+        const std::uint64_t taken = write_quoted_lines(lines.substr(0, n), how, out);
+        in.take_lines(n, taken);
+        lines.remove_prefix(n);
+        run.converted = true;
+        if (out.failures() != start.write_failures) {
+            // As for a record after which a write failed: the frame ends the run.
+            if (counting)
+                run.counted += taken - 1;
+            run.open = true;
+            run.step = Step::Counted;
+            return run;
+        }
+        out.release_hold();
+        if (counting)
+            run.counted += taken;
+        if (interrupt_requests() > 0)
+            break;
+    }
+    return run;
+}
+
 Step TabToCommaJob::convert_line(std::string_view line, JobContext& ctx) {
     write_tab_as_comma(line, ctx.destination);
     return Step::Counted;
 }
 
 RecordRun TabToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    const LineQuoting how{.separator = '\t',
+                          .lf_ends = ctx.source.format().line_ends == LineEnds::LF,
+                          .drop_last_separator = true,
+                          .empty_line_bare = true};
+    return convert_quoted_run(ctx, start, how);
 }
 
 } // namespace tabrino

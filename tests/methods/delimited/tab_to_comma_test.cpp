@@ -3,6 +3,9 @@
 #include <array>
 #include <random>
 
+#include "core/line_reader.h"
+#include "method_run.h"
+#include "methods/delimited/misc_to_comma.h"
 #include "methods/delimited/tab_to_comma.h"
 
 namespace tabrino {
@@ -58,6 +61,107 @@ TEST(TabToComma, MatchesTheRuleOnRandomLines) {
         RecordWriter portable = RecordWriter::to_memory();
         write_quoted_pieces_portable(line, separator, portable);
         ASSERT_EQ(portable.memory(), expected) << i;
+    }
+}
+
+
+// Random lines with every line end the rules meet (CR, LF, CR LF, none at the
+// end), empty ones, separators at the ends, and a few longer than a vector
+// block or than a run's pass.
+std::string random_lines(std::mt19937& rng, std::size_t lines, char separator, bool long_ones) {
+    const char bytes[] = {'a', ' ', '"', ',', '\xff', separator, separator, '\r', '\n'};
+    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n"};
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        std::size_t size = std::array<std::size_t, 8>{0, 1, 2, 15, 16, 17, 40, 90}[rng() % 8];
+        if (long_ones && rng() % 2000 == 0)
+            size = 70'000 + rng() % 60'000;
+        for (std::size_t j = 0; j < size; ++j)
+            text += rng() % 4 == 0 ? bytes[rng() % sizeof bytes] : static_cast<char>('b' + rng() % 20);
+        text += ends[rng() % 4];
+    }
+    if (rng() % 2 == 0)
+        text.resize(text.size() - rng() % std::min<std::size_t>(text.size() + 1, 3));
+    return text;
+}
+
+// A text's lines written one by one, as read by the line reader.
+std::string line_by_line(const std::string& text, const LineQuoting& how) {
+    LineReader reader = LineReader::from_text(text);
+    reader.use_format(TextFormat{.line_ends = how.lf_ends ? LineEnds::LF : LineEnds::CR});
+    RecordWriter out = RecordWriter::to_memory();
+    for (std::string_view line; reader.next_line(line);) {
+        if (how.drop_last_separator)
+            write_tab_as_comma(line, out);
+        else
+            write_quoted_pieces(line, how.separator, out);
+    }
+    return std::string(out.memory());
+}
+
+// Many lines in one pass, by either copy, give what the lines give one by one,
+// by either line-end rule and either way of quoting.
+TEST(TabToComma, LinesInOnePassAsOneByOne) {
+    std::mt19937 rng(17);
+    for (unsigned i = 0; i < 3000; ++i) {
+        const bool tab = i % 2 == 0;
+        const LineQuoting how{.separator = tab ? '\t' : ",;\0"[i % 3],
+                              .lf_ends = i % 4 < 2,
+                              .drop_last_separator = tab,
+                              .empty_line_bare = tab};
+        const std::string text = random_lines(rng, rng() % 12, how.separator, false);
+        const std::string expected = line_by_line(text, how);
+        for (bool portable : {false, true}) {
+            RecordWriter out = RecordWriter::to_memory();
+            write_quoted_lines(text, how, out, portable);
+            ASSERT_EQ(out.memory(), expected) << i << " portable " << portable;
+        }
+    }
+}
+
+// The command line converts the lines lying whole in the reader's buffer in
+// passes; across buffers and passes, with lines longer than a pass, the run is
+// the window's, record for record.
+TEST(TabToComma, RunsOfLinesGiveTheWindowsRun) {
+    std::mt19937 rng(23);
+    for (const char* box : {"Tab", ";"}) {
+        const char separator = delimiter_for(box).front();
+        // Also a CR the last byte of the reader's first buffer, its LF the
+        // first of the next.
+        std::string edge(2138, 'h');
+        edge += "\r\n";
+        while (edge.size() < LineReader::kDefaultBuffer + 5000)
+            edge += std::string("a") + separator + "b\r\n";
+        ASSERT_EQ(edge.substr(LineReader::kDefaultBuffer - 1, 2), "\r\n");
+        const std::string texts[] = {random_lines(rng, 20'000, separator, true), edge};
+        const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
+        for (const std::string& text : texts) {
+            for (const TextChoice& choice : choices) {
+                std::string written[2];
+                std::uint64_t count[2] = {};
+                for (int runs = 0; runs < 2; ++runs) {
+                    testing::ScriptedHost host;
+                    if (runs)
+                        host.calls = {false, false, false, false};
+                    testing::TempDir dir;
+                    const JobFiles files{dir.write("src.txt", text), dir.path("dst.txt"), false, choice};
+                    JobResult r;
+                    if (separator == '\t') {
+                        TabToCommaJob job;
+                        r = run_job(host, files, tab_to_comma_policy(), job);
+                    } else {
+                        MiscToCommaJob job(box);
+                        r = run_job(host, files, misc_to_comma_policy(), job);
+                    }
+                    ASSERT_EQ(r.outcome, JobResult::Outcome::Completed);
+                    written[runs] = testing::read_file(files.destination);
+                    count[runs] = r.count;
+                }
+                EXPECT_EQ(count[1], count[0]) << box;
+                EXPECT_TRUE(written[1] == written[0])
+                    << box << ": " << written[1].size() << " bytes, not " << written[0].size();
+            }
+        }
     }
 }
 
