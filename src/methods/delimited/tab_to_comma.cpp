@@ -65,7 +65,7 @@ char* quote_words(const char* p, const char* end, char separator, char* o) {
 // The end of a line whose pieces are written up to `o`; p is at its line end
 // byte, or at `stop` for a last line without one. Returns where the next line
 // starts.
-inline const char* finish_line(const LineQuoting& how, const char* start, const char* p, const char* stop,
+inline const char* finish_line(LineQuoting how, const char* start, const char* p, const char* stop,
                                char* line_out, char*& o) {
     std::size_t size = static_cast<std::size_t>(p - start);
     const bool ended = p != stop;
@@ -239,8 +239,12 @@ __attribute__((target("ssse3"))) char* quote_shuffled(const char* p, const char*
 __attribute__((target("ssse3"))) char* quote_lines_shuffled(const char* p, const char* stop,
                                                             const LineQuoting& how, char* o,
                                                             std::uint64_t& lines) {
-    const char line_end = how.lf_ends ? '\n' : '\r';
-    const __m128i sep = _mm_set1_epi8(how.separator);
+    // A copy: the stores through char pointers would make every block read
+    // the rule again.
+    const LineQuoting rule = how;
+    const char separator = rule.separator;
+    const char line_end = rule.lf_ends ? '\n' : '\r';
+    const __m128i sep = _mm_set1_epi8(separator);
     const __m128i eol = _mm_set1_epi8(line_end);
     while (p != stop) {
         const char* const start = p;
@@ -251,7 +255,7 @@ __attribute__((target("ssse3"))) char* quote_lines_shuffled(const char* p, const
                 // The last bytes of the text: a line of their own, or its end.
                 const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
                 const char* const e = at != nullptr ? static_cast<const char*>(at) : stop;
-                o = quote_words(p, e, how.separator, o);
+                o = quote_words(p, e, separator, o);
                 p = e;
                 break;
             }
@@ -259,16 +263,16 @@ __attribute__((target("ssse3"))) char* quote_lines_shuffled(const char* p, const
             const unsigned ends = byte_mask(v, eol);
             const unsigned m = byte_mask(v, sep);
             if (ends == 0) {
-                o = spread_block(v, m, p, how.separator, o);
+                o = spread_block(v, m, p, separator, o);
                 p += 16;
                 continue;
             }
             const auto r = static_cast<unsigned>(std::countr_zero(ends));
-            o = spread_first(v, m & ((1u << r) - 1), r, p, how.separator, o);
+            o = spread_first(v, m & ((1u << r) - 1), r, p, separator, o);
             p += r;
             break;
         }
-        p = finish_line(how, start, p, stop, line_out, o);
+        p = finish_line(rule, start, p, stop, line_out, o);
         ++lines;
     }
     return o;
