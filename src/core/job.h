@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -179,6 +180,20 @@ struct RecordRun {
     Step step = Step::Counted;  // that record's step
     bool had_failure = false;   // a failure was noted before that record
 };
+
+// For a run that converts many lines in one pass straight into the writer's
+// buffer: the source bytes a pass may take when each gives at most `per_byte`
+// bytes out, plus `extra` for the pass. What fits the buffer's room, or, when
+// that is short, a whole buffer's worth (the writer then flushes first): a
+// pass never makes the buffer grow.
+inline std::size_t pass_limit(const RecordWriter& out, std::size_t per_byte, std::size_t extra) {
+    constexpr std::size_t kShortest = 8 * 1024;
+    const std::size_t whole = (RecordWriter::kDefaultBuffer - extra - RecordWriter::kStoreSlack) / per_byte;
+    const std::size_t room = out.room();
+    if (room < per_byte * kShortest + extra + RecordWriter::kStoreSlack)
+        return whole;
+    return std::min(whole, (room - extra - RecordWriter::kStoreSlack) / per_byte);
+}
 
 inline RecordRun JobMethod::convert_run(JobContext&, const RunStart&) {
     RecordRun none;

@@ -1,6 +1,13 @@
 #include "methods/delimited/combine_records.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/numbers.h"
 
@@ -71,7 +78,120 @@ JobPolicy combine_records_policy() {
     return p;
 }
 
+namespace {
+
+// Copies the bytes from p up to the first `line_end` before `stop` to o, and
+// returns where that line end is (stop when there is none); o moves past the
+// copy. Up to sixteen bytes past it may be written.
+inline const char* copy_line(const char* p, const char* stop, char line_end, char*& o) {
+#if defined(__SSE2__)
+    // The search and the copy in one: sixteen bytes are stored whether or not
+    // the line ends among them (every x86-64 CPU has SSE2).
+    const __m128i end_byte = _mm_set1_epi8(line_end);
+    while (stop - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end_byte)));
+        if (ends != 0) {
+            const auto r = static_cast<unsigned>(std::countr_zero(ends));
+            o += r;
+            return p + r;
+        }
+        p += 16;
+        o += 16;
+    }
+#endif
+    const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
+    const char* const e = at != nullptr ? static_cast<const char*>(at) : stop;
+    o = RecordWriter::copy(o, {p, static_cast<std::size_t>(e - p)});
+    return e;
+}
+
+// Joins the groups of `size` lines lying whole in the source's buffer, in
+// passes of whole groups written straight into the writer's buffer: a line
+// costs one search for its end and one copy. A group longer than a pass, and
+// the short last group, are left to the frame.
+RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size) {
+    LineReader& in = ctx.source;
+    RecordWriter& out = ctx.destination;
+    const bool lf = in.format().line_ends == LineEnds::LF;
+    const char line_end = lf ? '\n' : '\r';
+    const bool counting = ctx.policy.counting != Counting::None;
+    RecordRun run;
+    std::string_view lines = in.buffered_lines();
+    while (!lines.empty()) {
+        // A line gives its bytes and a comma or CR LF for a line end of at
+        // least one byte: at most two bytes out for each in.
+        const std::size_t limit = std::min(lines.size(), pass_limit(out, 2, 0));
+        const char* p = lines.data();
+        const char* const stop = p + lines.size();
+        const char* const budget = p + limit;
+        out.hold_record(start.count + run.counted);
+        char* const first = out.reserve(2 * limit + RecordWriter::kStoreSlack);
+        char* o = first;
+        // Where the last whole group ends, in the source and in the output.
+        const char* group_in = p;
+        char* group_out = o;
+        std::uint64_t groups = 0;
+        std::uint64_t in_group = 0;
+        while (p < budget) {
+            const char* const line = p;
+            const char* const e = copy_line(p, budget, line_end, o);
+            if (e == budget)
+                break;
+            // By LF line ends a CR before the LF belongs to the line end.
+            if (lf && e != line && e[-1] == '\r')
+                --o;
+            p = e + 1;
+            // By the CR rule an LF right after the CR is part of the line end.
+            if (!lf && p != stop && *p == '\n')
+                ++p;
+            if (++in_group < size) {
+                *o++ = ',';
+                continue;
+            }
+            o[0] = '\r';
+            o[1] = '\n';
+            o += 2;
+            in_group = 0;
+            ++groups;
+            group_in = p;
+            group_out = o;
+        }
+        if (groups == 0) {
+            out.release_hold();
+            break;
+        }
+        out.commit(static_cast<std::size_t>(group_out - first));
+        const auto taken = static_cast<std::size_t>(group_in - lines.data());
+        in.take_lines(taken, groups * size);
+        lines.remove_prefix(taken);
+        run.converted = true;
+        if (out.failures() != start.write_failures) {
+            // As for a record after which a write failed: the frame ends the run.
+            if (counting)
+                run.counted += groups - 1;
+            run.open = true;
+            run.step = Step::Counted;
+            return run;
+        }
+        out.release_hold();
+        if (counting)
+            run.counted += groups;
+        if (interrupt_requests() > 0)
+            break;
+    }
+    return run;
+}
+
+} // namespace
+
 RecordRun CombineRecordsJob::convert_run(JobContext& ctx, const RunStart& start) {
+    const double n = group_size_();
+    // A group of more lines than a pass has bytes never lies whole in one; so
+    // large a group, or a size the frame refuses, goes record by record.
+    if (n >= 1 && n <= static_cast<double>(RecordWriter::kDefaultBuffer))
+        return join_groups(ctx, start, static_cast<std::uint64_t>(n));
     return convert_run_of(*this, ctx, start);
 }
 

@@ -334,12 +334,6 @@ std::uint64_t write_quoted_lines(std::string_view text, const LineQuoting& how, 
 
 namespace {
 
-// The input of one pass: at worst four output bytes for each byte in, which
-// must fit the writer's buffer, so that a pass never makes it grow.
-constexpr std::size_t kPassBytes = (RecordWriter::kDefaultBuffer - 4 - RecordWriter::kStoreSlack) / 4;
-// Below this much room the writer flushes first, rather than take short passes.
-constexpr std::size_t kShortestPass = 8 * 1024;
-
 // How much of `lines` the next pass takes: whole lines, up to `most` bytes;
 // 0 when the first line alone is longer.
 std::size_t pass_length(std::string_view lines, std::size_t most, bool lf_ends) {
@@ -365,12 +359,8 @@ RecordRun convert_quoted_run(JobContext& ctx, const RunStart& start, const LineQ
     RecordRun run;
     std::string_view lines = in.buffered_lines();
     while (!lines.empty()) {
-        const std::size_t room = out.room();
-        const std::size_t most =
-            room >= 4 * kShortestPass + 4 + RecordWriter::kStoreSlack
-                ? std::min(kPassBytes, (room - 4 - RecordWriter::kStoreSlack) / 4)
-                : kPassBytes;
-        const std::size_t n = pass_length(lines, most, how.lf_ends);
+        // As write_quoted_lines() reserves.
+        const std::size_t n = pass_length(lines, pass_limit(out, 4, 4), how.lf_ends);
         // A line longer than a pass is left to the frame, which converts it on
         // its own.
         if (n == 0)

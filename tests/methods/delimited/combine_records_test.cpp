@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "method_run.h"
 #include "methods/delimited/combine_records.h"
@@ -50,14 +51,58 @@ TEST(CombineRecords, JoinsEveryGroupAndCountsOnlyCompleteOnes) {
                 c.written += row + "\r\n";
             }
         }
-        ScriptedHost host;
-        const double n = group_size_of(c.box);
-        CombineRecordsJob job([n] { return n; });
-        auto r = testing::run_method(host, combine_records_policy(), job, c.source);
-        EXPECT_EQ(r.written, c.written) << c.box;
-        EXPECT_EQ(host.count, c.counter) << c.box;
-        EXPECT_EQ(r.result.outcome, Outcome::Completed) << c.box;
-        EXPECT_TRUE(host.asked.empty()) << c.box;
+        // A window's host, and one that takes no call per record (the command
+        // line, whose groups lying whole in the buffer are joined in passes).
+        for (const JobHost::RecordCalls calls : {JobHost::RecordCalls{}, JobHost::RecordCalls{false, false, false, false}}) {
+            ScriptedHost host;
+            host.calls = calls;
+            const double n = group_size_of(c.box);
+            CombineRecordsJob job([n] { return n; });
+            auto r = testing::run_method(host, combine_records_policy(), job, c.source);
+            EXPECT_EQ(r.written, c.written) << c.box;
+            EXPECT_EQ(host.count, c.counter) << c.box;
+            EXPECT_EQ(r.result.outcome, Outcome::Completed) << c.box;
+            EXPECT_TRUE(host.asked.empty()) << c.box;
+        }
+    }
+}
+
+// Across buffers and passes, by either line-end rule, with empty lines, lines
+// longer than a pass and groups too large for one, the command line's run is
+// the window's, record for record.
+TEST(CombineRecords, RunsOfGroupsGiveTheWindowsRun) {
+    std::mt19937 rng(29);
+    std::string text;
+    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n"};
+    while (text.size() < 900'000) {
+        std::size_t size = rng() % 4 == 0 ? 0 : rng() % 60;
+        if (rng() % 3000 == 0)
+            size = 150'000;
+        for (std::size_t j = 0; j < size; ++j)
+            text += rng() % 10 == 0 ? "\r\n,\xff"[rng() % 4] : static_cast<char>('a' + rng() % 26);
+        text += ends[rng() % 4];
+    }
+    text += "last";
+    const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
+    for (const double size : {1.0, 3.0, 2.5, 5000.0}) {
+        for (const TextChoice& choice : choices) {
+            std::string written[2];
+            std::optional<std::uint64_t> count[2];
+            for (int runs = 0; runs < 2; ++runs) {
+                ScriptedHost host;
+                if (runs)
+                    host.calls = {false, false, false, false};
+                TempDir dir;
+                const JobFiles files{dir.write("src.txt", text), dir.path("dst.txt"), false, choice};
+                CombineRecordsJob job([size] { return size; });
+                EXPECT_EQ(run_job(host, files, combine_records_policy(), job).outcome, Outcome::Completed);
+                written[runs] = read_file(files.destination);
+                count[runs] = host.count;
+            }
+            EXPECT_EQ(count[1], count[0]) << size;
+            EXPECT_TRUE(written[1] == written[0])
+                << size << ": " << written[1].size() << " bytes, not " << written[0].size();
+        }
     }
 }
 
