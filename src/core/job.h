@@ -195,6 +195,12 @@ inline std::size_t pass_limit(const RecordWriter& out, std::size_t per_byte, std
     return std::min(whole, (room - extra - RecordWriter::kStoreSlack) / per_byte);
 }
 
+// Ends a pass of `records` whole records, which the writer held from the
+// pass's start, and says whether the run goes on: not after a failed write
+// (the last record is left open, as for a record after which a write failed)
+// nor once a stop was asked for from outside.
+inline bool end_pass(JobContext& ctx, const RunStart& start, RecordRun& run, std::uint64_t records);
+
 inline RecordRun JobMethod::convert_run(JobContext&, const RunStart&) {
     RecordRun none;
     none.offered = false;
@@ -274,6 +280,22 @@ inline Step LineMethod::convert(JobContext& ctx) {
     if (!ctx.source.next_line(line))
         return Step::End;
     return convert_line(line, ctx);
+}
+
+inline bool end_pass(JobContext& ctx, const RunStart& start, RecordRun& run, std::uint64_t records) {
+    const bool counting = ctx.policy.counting != Counting::None;
+    run.converted = true;
+    if (ctx.destination.failures() != start.write_failures) {
+        if (counting)
+            run.counted += records - 1;
+        run.open = true;
+        run.step = Step::Counted;
+        return false;
+    }
+    ctx.destination.release_hold();
+    if (counting)
+        run.counted += records;
+    return interrupt_requests() == 0;
 }
 
 template <class Method>

@@ -116,7 +116,6 @@ RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size
     RecordWriter& out = ctx.destination;
     const bool lf = in.format().line_ends == LineEnds::LF;
     const char line_end = lf ? '\n' : '\r';
-    const bool counting = ctx.policy.counting != Counting::None;
     RecordRun run;
     std::string_view lines = in.buffered_lines();
     while (!lines.empty()) {
@@ -166,19 +165,7 @@ RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size
         const auto taken = static_cast<std::size_t>(group_in - lines.data());
         in.take_lines(taken, groups * size);
         lines.remove_prefix(taken);
-        run.converted = true;
-        if (out.failures() != start.write_failures) {
-            // As for a record after which a write failed: the frame ends the run.
-            if (counting)
-                run.counted += groups - 1;
-            run.open = true;
-            run.step = Step::Counted;
-            return run;
-        }
-        out.release_hold();
-        if (counting)
-            run.counted += groups;
-        if (interrupt_requests() > 0)
+        if (!end_pass(ctx, start, run, groups))
             break;
     }
     return run;

@@ -355,7 +355,6 @@ std::size_t pass_length(std::string_view lines, std::size_t most, bool lf_ends) 
 RecordRun convert_quoted_run(JobContext& ctx, const RunStart& start, const LineQuoting& how) {
     LineReader& in = ctx.source;
     RecordWriter& out = ctx.destination;
-    const bool counting = ctx.policy.counting != Counting::None;
     RecordRun run;
     std::string_view lines = in.buffered_lines();
     while (!lines.empty()) {
@@ -370,19 +369,7 @@ RecordRun convert_quoted_run(JobContext& ctx, const RunStart& start, const LineQ
         const std::uint64_t taken = write_quoted_lines(lines.substr(0, n), how, out);
         in.take_lines(n, taken);
         lines.remove_prefix(n);
-        run.converted = true;
-        if (out.failures() != start.write_failures) {
-            // As for a record after which a write failed: the frame ends the run.
-            if (counting)
-                run.counted += taken - 1;
-            run.open = true;
-            run.step = Step::Counted;
-            return run;
-        }
-        out.release_hold();
-        if (counting)
-            run.counted += taken;
-        if (interrupt_requests() > 0)
+        if (!end_pass(ctx, start, run, taken))
             break;
     }
     return run;
