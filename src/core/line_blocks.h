@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -75,5 +76,34 @@ private:
     const char* d_;
     std::size_t n_;
 };
+
+// Copies the bytes from p up to the first `line_end` before `stop` to o, and
+// returns where that line end is (stop when there is none); o moves past the
+// copy. Up to sixteen bytes past it may be written.
+inline const char* copy_to_line_end(const char* p, const char* stop, char line_end, char*& o) {
+#if defined(__SSE2__)
+    // The search and the copy in one: sixteen bytes are stored whether or not
+    // the line ends among them.
+    const __m128i end_byte = _mm_set1_epi8(line_end);
+    while (stop - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end_byte)));
+        if (ends != 0) {
+            const auto r = static_cast<unsigned>(std::countr_zero(ends));
+            o += r;
+            return p + r;
+        }
+        p += 16;
+        o += 16;
+    }
+#endif
+    const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
+    const char* const e = at != nullptr ? static_cast<const char*>(at) : stop;
+    if (e != p)
+        std::memcpy(o, p, static_cast<std::size_t>(e - p));
+    o += e - p;
+    return e;
+}
 
 } // namespace tabrino

@@ -1,14 +1,9 @@
 #include "methods/delimited/combine_records.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/line_blocks.h"
 #include "core/numbers.h"
 
 namespace tabrino {
@@ -80,33 +75,6 @@ JobPolicy combine_records_policy() {
 
 namespace {
 
-// Copies the bytes from p up to the first `line_end` before `stop` to o, and
-// returns where that line end is (stop when there is none); o moves past the
-// copy. Up to sixteen bytes past it may be written.
-inline const char* copy_line(const char* p, const char* stop, char line_end, char*& o) {
-#if defined(__SSE2__)
-    // The search and the copy in one: sixteen bytes are stored whether or not
-    // the line ends among them (every x86-64 CPU has SSE2).
-    const __m128i end_byte = _mm_set1_epi8(line_end);
-    while (stop - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
-        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, end_byte)));
-        if (ends != 0) {
-            const auto r = static_cast<unsigned>(std::countr_zero(ends));
-            o += r;
-            return p + r;
-        }
-        p += 16;
-        o += 16;
-    }
-#endif
-    const void* at = std::memchr(p, line_end, static_cast<std::size_t>(stop - p));
-    const char* const e = at != nullptr ? static_cast<const char*>(at) : stop;
-    o = RecordWriter::copy(o, {p, static_cast<std::size_t>(e - p)});
-    return e;
-}
-
 // Joins the groups of `size` lines lying whole in the source's buffer, in
 // passes of whole groups written straight into the writer's buffer: a line
 // costs one search for its end and one copy. A group longer than a pass, and
@@ -135,7 +103,7 @@ RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size
         std::uint64_t in_group = 0;
         while (p < budget) {
             const char* const line = p;
-            const char* const e = copy_line(p, budget, line_end, o);
+            const char* const e = copy_to_line_end(p, budget, line_end, o);
             if (e == budget)
                 break;
             // By LF line ends a CR before the LF belongs to the line end.

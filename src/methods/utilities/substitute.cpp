@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/case_table.h"
+#include "core/line_blocks.h"
 
 namespace tabrino {
 
@@ -61,6 +62,57 @@ void Substituter::prepare() {
         if (commonness(static_cast<unsigned char>(from_[i])) <
             commonness(static_cast<unsigned char>(from_[anchor_])))
             anchor_ = i;
+    // A line of n bytes grows to at most ceil(|TO| / |FROM|) times n, plus
+    // CR LF for a line end of at least one byte.
+    constexpr std::size_t kMostGrowth = 8;
+    const std::size_t f = from_.size();
+    const std::size_t growth = f == 0 ? 0 : std::max<std::size_t>(1, (to_.size() + f - 1) / f);
+    const bool line_end_in_from = from_.find_first_of("\r\n") != std::string::npos;
+    per_byte_ = single_pass_ && f > 0 && !line_end_in_from && growth <= kMostGrowth ? growth + 1 : 0;
+}
+
+const char* Substituter::write_lines(const char* p, const char* budget, const char* stop, bool lf_ends,
+                                     char*& o, std::uint64_t& lines) const {
+    const char line_end = lf_ends ? '\n' : '\r';
+    const std::size_t f = from_.size();
+    while (p < budget) {
+        // Most lines hold no FROM: copied as they are found, and written again
+        // from the first replacement on when they do.
+        char* const out = o;
+        const char* const e = copy_to_line_end(p, budget, line_end, o);
+        if (e == budget) {
+            // The line runs past the pass: it is not taken.
+            o = out;
+            break;
+        }
+        std::string_view line(p, static_cast<std::size_t>(e - p));
+        // By LF line ends a CR before the LF belongs to the line end.
+        if (lf_ends && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        o = out + line.size();
+        if (const char* hit = find(line); hit != nullptr) {
+            // The bytes before the first replacement are in place already.
+            auto at = static_cast<std::size_t>(hit - line.data());
+            o = RecordWriter::copy(out + at, to_);
+            line.remove_prefix(at + f);
+            while ((hit = find(line)) != nullptr) {
+                at = static_cast<std::size_t>(hit - line.data());
+                o = RecordWriter::copy(o, line.substr(0, at));
+                o = RecordWriter::copy(o, to_);
+                line.remove_prefix(at + f);
+            }
+            o = RecordWriter::copy(o, line);
+        }
+        o[0] = '\r';
+        o[1] = '\n';
+        o += 2;
+        p = e + 1;
+        // By the CR rule an LF right after the CR is part of the line end.
+        if (!lf_ends && p != stop && *p == '\n')
+            ++p;
+        ++lines;
+    }
+    return p;
 }
 
 const char* Substituter::find(std::string_view in) const {
@@ -265,7 +317,38 @@ Step SubstituteJob::convert_line(std::string_view line, JobContext& ctx) {
 }
 
 RecordRun SubstituteJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    const std::size_t per_byte = subst_.lines_per_byte();
+    if (per_byte == 0)
+        return convert_run_of(*this, ctx, start);
+    // The lines lying whole in the buffer are rewritten in passes of whole
+    // lines, straight into the writer's buffer; a line longer than a pass is
+    // left to the frame.
+    LineReader& in = ctx.source;
+    RecordWriter& out = ctx.destination;
+    const bool lf = in.format().line_ends == LineEnds::LF;
+    RecordRun run;
+    std::string_view lines = in.buffered_lines();
+    while (!lines.empty()) {
+        const std::size_t limit = std::min(lines.size(), pass_limit(out, per_byte, 0));
+        out.hold_record(start.count + run.counted);
+        char* const first = out.reserve(per_byte * limit + RecordWriter::kStoreSlack);
+        char* o = first;
+        std::uint64_t taken = 0;
+        const char* const end =
+            subst_.write_lines(lines.data(), lines.data() + limit, lines.data() + lines.size(), lf, o, taken);
+        if (taken == 0) {
+            out.release_hold();
+            break;
+        }
+        out.commit(static_cast<std::size_t>(o - first));
+        const auto bytes = static_cast<std::size_t>(end - lines.data());
+        in.take_lines(bytes, taken);
+        lines.remove_prefix(bytes);
+        line_ += taken;
+        if (!end_pass(ctx, start, run, taken))
+            break;
+    }
+    return run;
 }
 
 } // namespace tabrino

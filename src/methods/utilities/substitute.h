@@ -40,6 +40,19 @@ public:
     // Replacements made by the last call.
     std::uint64_t replacements() const { return replacements_; }
 
+    // At most how many bytes a line of n bytes and its line end give when
+    // many lines are rewritten in one pass (per_byte * (n + 1)), or 0 when
+    // they cannot be: the search is not a single pass, FROM holds a line end
+    // byte, or TO is so much longer than FROM that a pass would be short.
+    std::size_t lines_per_byte() const { return per_byte_; }
+    // Rewrites the lines from p whose line end (CR, or LF by LF line ends)
+    // lies before `budget`, each as write_line() writes it, to o; `stop` ends
+    // the readable text. Returns where the first line not taken starts; o moves
+    // past what was written, up to sixteen bytes past which may be written
+    // too, and `lines` counts the lines. Only when lines_per_byte() is not 0.
+    const char* write_lines(const char* p, const char* budget, const char* stop, bool lf_ends, char*& o,
+                            std::uint64_t& lines) const;
+
 private:
     void prepare();
     const char* find(std::string_view in) const;
@@ -55,6 +68,7 @@ private:
     bool single_pass_ = false;
     // The byte of FROM the search looks for first: the one rarest in text.
     std::size_t anchor_ = 0;
+    std::size_t per_byte_ = 0;
     std::uint64_t budget_ = kWorkBudget;
     std::uint64_t replacements_ = 0;
     // Reused between lines: what is settled, and the stretch still in question.

@@ -5,6 +5,7 @@
 
 #include "method_run.h"
 #include "methods/delimited/combine_records.h"
+#include "support/runs_of_lines.h"
 
 namespace tabrino {
 namespace {
@@ -72,36 +73,18 @@ TEST(CombineRecords, JoinsEveryGroupAndCountsOnlyCompleteOnes) {
 // the window's, record for record.
 TEST(CombineRecords, RunsOfGroupsGiveTheWindowsRun) {
     std::mt19937 rng(29);
-    std::string text;
-    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n"};
-    while (text.size() < 900'000) {
-        std::size_t size = rng() % 4 == 0 ? 0 : rng() % 60;
-        if (rng() % 3000 == 0)
-            size = 150'000;
-        for (std::size_t j = 0; j < size; ++j)
-            text += rng() % 10 == 0 ? "\r\n,\xff"[rng() % 4] : static_cast<char>('a' + rng() % 26);
-        text += ends[rng() % 4];
-    }
-    text += "last";
+    const std::string text = testing::random_lines(rng, 900'000, "abcdefgh,\xff\r\n") + "last";
     const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
     for (const double size : {1.0, 3.0, 2.5, 5000.0}) {
         for (const TextChoice& choice : choices) {
-            std::string written[2];
-            std::optional<std::uint64_t> count[2];
-            for (int runs = 0; runs < 2; ++runs) {
-                ScriptedHost host;
-                if (runs)
-                    host.calls = {false, false, false, false};
-                TempDir dir;
-                const JobFiles files{dir.write("src.txt", text), dir.path("dst.txt"), false, choice};
-                CombineRecordsJob job([size] { return size; });
-                EXPECT_EQ(run_job(host, files, combine_records_policy(), job).outcome, Outcome::Completed);
-                written[runs] = read_file(files.destination);
-                count[runs] = host.count;
-            }
-            EXPECT_EQ(count[1], count[0]) << size;
-            EXPECT_TRUE(written[1] == written[0])
-                << size << ": " << written[1].size() << " bytes, not " << written[0].size();
+            const auto r = testing::run_both_ways(
+                [size](JobHost& host, const JobFiles& files) {
+                    CombineRecordsJob job([size] { return size; });
+                    return run_job(host, files, combine_records_policy(), job);
+                },
+                text, choice);
+            EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << size;
+            EXPECT_TRUE(testing::same_both_ways(r)) << size;
         }
     }
 }

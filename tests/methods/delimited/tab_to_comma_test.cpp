@@ -7,6 +7,7 @@
 #include "method_run.h"
 #include "methods/delimited/misc_to_comma.h"
 #include "methods/delimited/tab_to_comma.h"
+#include "support/runs_of_lines.h"
 
 namespace tabrino {
 namespace {
@@ -65,17 +66,15 @@ TEST(TabToComma, MatchesTheRuleOnRandomLines) {
 }
 
 
-// Random lines with every line end the rules meet (CR, LF, CR LF, none at the
-// end), empty ones, separators at the ends, and a few longer than a vector
-// block or than a run's pass.
-std::string random_lines(std::mt19937& rng, std::size_t lines, char separator, bool long_ones) {
+// A few random lines with every line end the rules meet (CR, LF, CR LF, none
+// at the end), empty ones, separators at the ends, and lengths about a vector
+// block's.
+std::string random_short_lines(std::mt19937& rng, std::size_t lines, char separator) {
     const char bytes[] = {'a', ' ', '"', ',', '\xff', separator, separator, '\r', '\n'};
     const char* const ends[] = {"\r\n", "\r", "\n", "\r\n"};
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) {
         std::size_t size = std::array<std::size_t, 8>{0, 1, 2, 15, 16, 17, 40, 90}[rng() % 8];
-        if (long_ones && rng() % 2000 == 0)
-            size = 70'000 + rng() % 60'000;
         for (std::size_t j = 0; j < size; ++j)
             text += rng() % 4 == 0 ? bytes[rng() % sizeof bytes] : static_cast<char>('b' + rng() % 20);
         text += ends[rng() % 4];
@@ -109,7 +108,7 @@ TEST(TabToComma, LinesInOnePassAsOneByOne) {
                               .lf_ends = i % 4 < 2,
                               .drop_last_separator = tab,
                               .empty_line_bare = tab};
-        const std::string text = random_lines(rng, rng() % 12, how.separator, false);
+        const std::string text = random_short_lines(rng, rng() % 12, how.separator);
         const std::string expected = line_by_line(text, how);
         for (bool portable : {false, true}) {
             RecordWriter out = RecordWriter::to_memory();
@@ -133,33 +132,23 @@ TEST(TabToComma, RunsOfLinesGiveTheWindowsRun) {
         while (edge.size() < LineReader::kDefaultBuffer + 5000)
             edge += std::string("a") + separator + "b\r\n";
         ASSERT_EQ(edge.substr(LineReader::kDefaultBuffer - 1, 2), "\r\n");
-        const std::string texts[] = {random_lines(rng, 20'000, separator, true), edge};
+        const std::string bytes = std::string("ab \",\xff\r\n") + separator + separator;
+        const std::string texts[] = {testing::random_lines(rng, 700'000, bytes), edge};
         const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
         for (const std::string& text : texts) {
             for (const TextChoice& choice : choices) {
-                std::string written[2];
-                std::uint64_t count[2] = {};
-                for (int runs = 0; runs < 2; ++runs) {
-                    testing::ScriptedHost host;
-                    if (runs)
-                        host.calls = {false, false, false, false};
-                    testing::TempDir dir;
-                    const JobFiles files{dir.write("src.txt", text), dir.path("dst.txt"), false, choice};
-                    JobResult r;
-                    if (separator == '\t') {
-                        TabToCommaJob job;
-                        r = run_job(host, files, tab_to_comma_policy(), job);
-                    } else {
+                const auto r = testing::run_both_ways(
+                    [&](JobHost& host, const JobFiles& files) {
+                        if (separator == '\t') {
+                            TabToCommaJob job;
+                            return run_job(host, files, tab_to_comma_policy(), job);
+                        }
                         MiscToCommaJob job(box);
-                        r = run_job(host, files, misc_to_comma_policy(), job);
-                    }
-                    ASSERT_EQ(r.outcome, JobResult::Outcome::Completed);
-                    written[runs] = testing::read_file(files.destination);
-                    count[runs] = r.count;
-                }
-                EXPECT_EQ(count[1], count[0]) << box;
-                EXPECT_TRUE(written[1] == written[0])
-                    << box << ": " << written[1].size() << " bytes, not " << written[0].size();
+                        return run_job(host, files, misc_to_comma_policy(), job);
+                    },
+                    text, choice);
+                EXPECT_EQ(r.result[0].outcome, JobResult::Outcome::Completed) << box;
+                EXPECT_TRUE(testing::same_both_ways(r)) << box;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "methods/utilities/substitute.h"
+#include "support/runs_of_lines.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -87,6 +88,18 @@ TEST(Substituter, AgreesWithTheLiteralRuleOnRandomLines) {
         bool cut = false;
         s.write_line(line, w, cut);
         ASSERT_EQ(w.memory(), *expected + "\r\n") << from << " -> " << to << " in " << line;
+        // Many lines in one pass: the same bytes for each.
+        if (const std::size_t per_byte = s.lines_per_byte(); per_byte > 0) {
+            const std::string text = line + "\r" + line + "\r\n";
+            std::string pass(per_byte * text.size() + 16, '?');
+            char* o = pass.data();
+            std::uint64_t lines = 0;
+            const char* const end = text.data() + text.size();
+            ASSERT_EQ(s.write_lines(text.data(), end, end, false, o, lines), end);
+            EXPECT_EQ(lines, 2u);
+            pass.resize(static_cast<std::size_t>(o - pass.data()));
+            ASSERT_EQ(pass, *expected + "\r\n" + *expected + "\r\n") << from << " -> " << to << " in " << line;
+        }
     }
     EXPECT_GT(compared, 10000);
 }
@@ -99,6 +112,31 @@ TEST(Substituter, EndlessRewritingIsCutShort) {
     EXPECT_TRUE(cut);
     EXPECT_GT(s.replacements(), 10u);
     EXPECT_LT(out.size(), 100000u);
+}
+
+// The command line rewrites the lines lying whole in the reader's buffer in
+// passes; across buffers and passes, by either line-end rule, with lines longer
+// than a pass, and for pairs that take the passes and pairs that cannot, the
+// run is the window's, record for record.
+TEST(Substituter, RunsOfLinesGiveTheWindowsRun) {
+    std::mt19937 rng(59);
+    const std::string text = testing::random_lines(rng, 450'000, "Main Street, a\r\n");
+    // The last two cannot take the passes: TO twenty times FROM, a CR in FROM.
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Main", "Side"}, {"a", ""}, {"ai", "Long replacement"}, {"a", std::string(20, 'x')}, {"a\r", "b"}};
+    const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
+    for (const auto& [from, to] : pairs) {
+        for (const TextChoice& choice : choices) {
+            const auto r = testing::run_both_ways(
+                [&](JobHost& host, const JobFiles& files) {
+                    SubstituteJob job(from, to);
+                    return run_job(host, files, substitute_policy(), job);
+                },
+                text, choice);
+            EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << from;
+            EXPECT_TRUE(testing::same_both_ways(r)) << from;
+        }
+    }
 }
 
 struct Substitute : ::testing::Test {
