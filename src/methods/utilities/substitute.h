@@ -68,6 +68,7 @@ private:
     bool single_pass_ = false;
     // The byte of FROM the search looks for first: the one rarest in text.
     std::size_t anchor_ = 0;
+    // What lines_per_byte() tells, worked out with the strings.
     std::size_t per_byte_ = 0;
     std::uint64_t budget_ = kWorkBudget;
     std::uint64_t replacements_ = 0;
