@@ -181,26 +181,6 @@ struct RecordRun {
     bool had_failure = false;   // a failure was noted before that record
 };
 
-// For a run that converts many lines in one pass straight into the writer's
-// buffer: the source bytes a pass may take when each gives at most `per_byte`
-// bytes out, plus `extra` for the pass. What fits the buffer's room, or, when
-// that is short, a whole buffer's worth (the writer then flushes first): a
-// pass never makes the buffer grow.
-inline std::size_t pass_limit(const RecordWriter& out, std::size_t per_byte, std::size_t extra) {
-    constexpr std::size_t kShortest = 8 * 1024;
-    const std::size_t whole = (RecordWriter::kDefaultBuffer - extra - RecordWriter::kStoreSlack) / per_byte;
-    const std::size_t room = out.room();
-    if (room < per_byte * kShortest + extra + RecordWriter::kStoreSlack)
-        return whole;
-    return std::min(whole, (room - extra - RecordWriter::kStoreSlack) / per_byte);
-}
-
-// Ends a pass of `records` whole records, which the writer held from the
-// pass's start, and says whether the run goes on: not after a failed write
-// (the last record is left open, as for a record after which a write failed)
-// nor once a stop was asked for from outside.
-inline bool end_pass(JobContext& ctx, const RunStart& start, RecordRun& run, std::uint64_t records);
-
 inline RecordRun JobMethod::convert_run(JobContext&, const RunStart&) {
     RecordRun none;
     none.offered = false;
@@ -282,20 +262,69 @@ inline Step LineMethod::convert(JobContext& ctx) {
     return convert_line(line, ctx);
 }
 
-inline bool end_pass(JobContext& ctx, const RunStart& start, RecordRun& run, std::uint64_t records) {
+// What one pass of convert_in_passes() converted: `records` whole records
+// made of the first `bytes` bytes (`lines` lines) of the lines given, their
+// output ending at `end`. No record: nothing is taken.
+struct Pass {
+    std::size_t bytes = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t records = 0;
+    char* end = nullptr;
+};
+
+// A run (see JobMethod::convert_run) that converts the lines lying whole in
+// the source's buffer many at a time, straight into the writer's buffer.
+// `convert(lines, limit, out)` converts the whole records at the start of
+// `lines` whose source ends within `limit` bytes, writing at `out`, which has
+// room for `per_byte` bytes per byte of that limit, `extra` more and
+// kStoreSlack. A pass never makes the writer's buffer grow (when its room is
+// short it flushes first), and its records reach the file whole: a flush
+// happens only before them. A record longer than a pass is left to the frame.
+// The run ends after a failed write (the last record left open, as for a
+// record after which a write failed) and once a stop was asked for from
+// outside.
+template <class Convert>
+RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t per_byte, std::size_t extra,
+                            Convert&& convert) {
+    constexpr std::size_t kShortest = 8 * 1024;
+    constexpr std::size_t kSlack = RecordWriter::kStoreSlack;
+    const std::size_t whole = (RecordWriter::kDefaultBuffer - extra - kSlack) / per_byte;
     const bool counting = ctx.policy.counting != Counting::None;
-    run.converted = true;
-    if (ctx.destination.failures() != start.write_failures) {
+    LineReader& in = ctx.source;
+    RecordWriter& out = ctx.destination;
+    RecordRun run;
+    std::string_view lines = in.buffered_lines();
+    while (!lines.empty()) {
+        const std::size_t room = out.room();
+        const std::size_t fits = room < per_byte * kShortest + extra + kSlack
+                                     ? whole
+                                     : std::min(whole, (room - extra - kSlack) / per_byte);
+        const std::size_t limit = std::min(lines.size(), fits);
+        out.hold_record(start.count + run.counted);
+        char* const first = out.reserve(per_byte * limit + extra + kSlack);
+        const Pass pass = convert(lines, limit, first);
+        if (pass.records == 0) {
+            out.release_hold();
+            break;
+        }
+        out.commit(static_cast<std::size_t>(pass.end - first));
+        in.take_lines(pass.bytes, pass.lines);
+        lines.remove_prefix(pass.bytes);
+        run.converted = true;
+        if (out.failures() != start.write_failures) {
+            if (counting)
+                run.counted += pass.records - 1;
+            run.open = true;
+            run.step = Step::Counted;
+            break;
+        }
+        out.release_hold();
         if (counting)
-            run.counted += records - 1;
-        run.open = true;
-        run.step = Step::Counted;
-        return false;
+            run.counted += pass.records;
+        if (interrupt_requests() > 0)
+            break;
     }
-    ctx.destination.release_hold();
-    if (counting)
-        run.counted += records;
-    return interrupt_requests() == 0;
+    return run;
 }
 
 template <class Method>

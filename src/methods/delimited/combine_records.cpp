@@ -80,26 +80,16 @@ namespace {
 // costs one search for its end and one copy. A group longer than a pass, and
 // the short last group, are left to the frame.
 RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size) {
-    LineReader& in = ctx.source;
-    RecordWriter& out = ctx.destination;
-    const bool lf = in.format().line_ends == LineEnds::LF;
+    const bool lf = ctx.source.format().line_ends == LineEnds::LF;
     const char line_end = lf ? '\n' : '\r';
-    RecordRun run;
-    std::string_view lines = in.buffered_lines();
-    while (!lines.empty()) {
-        // A line gives its bytes and a comma or CR LF for a line end of at
-        // least one byte: at most two bytes out for each in.
-        const std::size_t limit = std::min(lines.size(), pass_limit(out, 2, 0));
+    // A line gives its bytes and a comma or CR LF for a line end of at least
+    // one byte: at most two bytes out for each in.
+    return convert_in_passes(ctx, start, 2, 0, [&](std::string_view lines, std::size_t limit, char* o) {
         const char* p = lines.data();
         const char* const stop = p + lines.size();
         const char* const budget = p + limit;
-        out.hold_record(start.count + run.counted);
-        char* const first = out.reserve(2 * limit + RecordWriter::kStoreSlack);
-        char* o = first;
         // Where the last whole group ends, in the source and in the output.
-        const char* group_in = p;
-        char* group_out = o;
-        std::uint64_t groups = 0;
+        Pass pass;
         std::uint64_t in_group = 0;
         while (p < budget) {
             const char* const line = p;
@@ -121,22 +111,13 @@ RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size
             o[1] = '\n';
             o += 2;
             in_group = 0;
-            ++groups;
-            group_in = p;
-            group_out = o;
+            ++pass.records;
+            pass.bytes = static_cast<std::size_t>(p - lines.data());
+            pass.end = o;
         }
-        if (groups == 0) {
-            out.release_hold();
-            break;
-        }
-        out.commit(static_cast<std::size_t>(group_out - first));
-        const auto taken = static_cast<std::size_t>(group_in - lines.data());
-        in.take_lines(taken, groups * size);
-        lines.remove_prefix(taken);
-        if (!end_pass(ctx, start, run, groups))
-            break;
-    }
-    return run;
+        pass.lines = pass.records * size;
+        return pass;
+    });
 }
 
 } // namespace

@@ -353,26 +353,17 @@ std::size_t pass_length(std::string_view lines, std::size_t most, bool lf_ends) 
 } // namespace
 
 RecordRun convert_quoted_run(JobContext& ctx, const RunStart& start, const LineQuoting& how) {
-    LineReader& in = ctx.source;
-    RecordWriter& out = ctx.destination;
-    RecordRun run;
-    std::string_view lines = in.buffered_lines();
-    while (!lines.empty()) {
-        // As write_quoted_lines() reserves.
-        const std::size_t n = pass_length(lines, pass_limit(out, 4, 4), how.lf_ends);
-        // A line longer than a pass is left to the frame, which converts it on
-        // its own.
+    // As write_quoted_lines() reserves.
+    return convert_in_passes(ctx, start, 4, 4, [&](std::string_view lines, std::size_t limit, char* o) {
+        const std::size_t n = pass_length(lines, limit, how.lf_ends);
+        Pass pass;
         if (n == 0)
-            break;
-        // The pass's records reach the file whole: a flush happens only before them.
-        out.hold_record(start.count + run.counted);
-        const std::uint64_t taken = write_quoted_lines(lines.substr(0, n), how, out);
-        in.take_lines(n, taken);
-        lines.remove_prefix(n);
-        if (!end_pass(ctx, start, run, taken))
-            break;
-    }
-    return run;
+            return pass;
+        pass.end = kLinesKernel(lines.data(), lines.data() + n, how, o, pass.lines);
+        pass.bytes = n;
+        pass.records = pass.lines;
+        return pass;
+    });
 }
 
 Step TabToCommaJob::convert_line(std::string_view line, JobContext& ctx) {

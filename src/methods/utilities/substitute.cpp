@@ -321,34 +321,18 @@ RecordRun SubstituteJob::convert_run(JobContext& ctx, const RunStart& start) {
     if (per_byte == 0)
         return convert_run_of(*this, ctx, start);
     // The lines lying whole in the buffer are rewritten in passes of whole
-    // lines, straight into the writer's buffer; a line longer than a pass is
-    // left to the frame.
-    LineReader& in = ctx.source;
-    RecordWriter& out = ctx.destination;
-    const bool lf = in.format().line_ends == LineEnds::LF;
-    RecordRun run;
-    std::string_view lines = in.buffered_lines();
-    while (!lines.empty()) {
-        const std::size_t limit = std::min(lines.size(), pass_limit(out, per_byte, 0));
-        out.hold_record(start.count + run.counted);
-        char* const first = out.reserve(per_byte * limit + RecordWriter::kStoreSlack);
-        char* o = first;
-        std::uint64_t taken = 0;
-        const char* const end =
-            subst_.write_lines(lines.data(), lines.data() + limit, lines.data() + lines.size(), lf, o, taken);
-        if (taken == 0) {
-            out.release_hold();
-            break;
-        }
-        out.commit(static_cast<std::size_t>(o - first));
-        const auto bytes = static_cast<std::size_t>(end - lines.data());
-        in.take_lines(bytes, taken);
-        lines.remove_prefix(bytes);
-        line_ += taken;
-        if (!end_pass(ctx, start, run, taken))
-            break;
-    }
-    return run;
+    // lines, straight into the writer's buffer.
+    const bool lf = ctx.source.format().line_ends == LineEnds::LF;
+    return convert_in_passes(ctx, start, per_byte, 0, [&](std::string_view lines, std::size_t limit, char* o) {
+        Pass pass;
+        const char* const end = subst_.write_lines(lines.data(), lines.data() + limit, lines.data() + lines.size(),
+                                                   lf, o, pass.lines);
+        pass.bytes = static_cast<std::size_t>(end - lines.data());
+        pass.records = pass.lines;
+        pass.end = o;
+        line_ += pass.lines;
+        return pass;
+    });
 }
 
 } // namespace tabrino
