@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "methods/utilities/wrap_text.h"
+#include "support/runs_of_lines.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -105,6 +106,32 @@ TEST_F(Wrap, LongLineWithoutBlanksStaysOneLine) {
     JobResult r = run_job(host, {src, dst}, wrap_text_policy(), job);
     EXPECT_EQ(r.count, 1u);
     EXPECT_EQ(read_file(dst), line + "\r\n");
+}
+
+// The command line wraps the lines lying whole in the source's buffer in
+// passes; across buffers and passes, by either line-end rule, in bytes and in
+// UTF-8 characters (sequences cut at random among them), for lines that fit,
+// lines cut many times and words wider than the line, the run is the
+// window's, record for record.
+TEST(WrapLine, RunsOfLinesGiveTheWindowsRun) {
+    std::mt19937 rng(61);
+    const std::string text = testing::random_lines(rng, 450'000, "word ab  \xC3\xA9\xE2\x82\xAC\r\n");
+    const TextChoice choices[] = {{EncodingChoice::Western, LineEndsChoice::Automatic},
+                                  {EncodingChoice::Western, LineEndsChoice::LF},
+                                  {EncodingChoice::Utf8, LineEndsChoice::Automatic},
+                                  {EncodingChoice::Utf8, LineEndsChoice::LF}};
+    for (const char* width : {"0.5", "1", "7", "40", "100"}) {
+        for (const TextChoice& choice : choices) {
+            const auto r = testing::run_both_ways(
+                [&](JobHost& host, const JobFiles& files) {
+                    WrapTextJob job(width);
+                    return run_job(host, files, wrap_text_policy(), job);
+                },
+                text, choice);
+            EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << width;
+            EXPECT_TRUE(testing::same_both_ways(r)) << width;
+        }
+    }
 }
 
 } // namespace
