@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -325,6 +326,49 @@ RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t 
             break;
     }
     return run;
+}
+
+// convert_in_passes() for a method that converts each line on its own:
+// `convert(line, o, o_end)` writes the record of one line (without its line
+// end) at o and returns where it ends, or nullptr when the line is not one it
+// converts in a pass (its worst case needs more room than o_end - o, or its
+// record goes on past the line), which ends the pass before it. It may store
+// up to kStoreSlack bytes past o_end. `per_byte` is the output expected per
+// byte of source: it only sizes the passes.
+template <class Convert>
+RecordRun convert_lines_in_passes(JobContext& ctx, const RunStart& start, std::size_t per_byte, Convert&& convert) {
+    const bool lf = ctx.source.format().line_ends == LineEnds::LF;
+    const char line_end = lf ? '\n' : '\r';
+    return convert_in_passes(ctx, start, per_byte, 0, [&](std::string_view lines, std::size_t limit, char* o) {
+        const char* p = lines.data();
+        const char* const stop = p + lines.size();
+        const char* const budget = p + limit;
+        char* const o_end = o + per_byte * limit;
+        Pass pass;
+        while (p < budget) {
+            const void* at = std::memchr(p, line_end, static_cast<std::size_t>(budget - p));
+            if (at == nullptr)
+                break;
+            const char* e = static_cast<const char*>(at);
+            const char* next = e + 1;
+            // By LF line ends a CR before the LF belongs to the line end; by
+            // the CR rule an LF right after the CR does.
+            if (lf && e != p && e[-1] == '\r')
+                --e;
+            if (!lf && next != stop && *next == '\n')
+                ++next;
+            char* const written = convert(std::string_view(p, static_cast<std::size_t>(e - p)), o, o_end);
+            if (written == nullptr)
+                break;
+            o = written;
+            p = next;
+            ++pass.records;
+            pass.bytes = static_cast<std::size_t>(p - lines.data());
+            pass.end = o;
+        }
+        pass.lines = pass.records;
+        return pass;
+    });
 }
 
 template <class Method>

@@ -11,23 +11,48 @@ constexpr RecordWriter::Piece kBetween(std::string_view("</TD><TD>", 9));
 constexpr RecordWriter::Piece kClose(std::string_view("\r\n</TR>\r\n", 9));
 constexpr std::size_t kStart = 4; // "<TD>"
 
-// A row of at most `most_fields` fields whose texts lie in `record`, the fields
-// given by walk(cell) in order; a walk that returns false leaves the row
-// uncommitted, nothing of it written.
+// Room for a row of at most `most_fields` fields whose texts together take
+// at most `text` bytes, kStoreSlack included.
+constexpr std::size_t row_room(std::size_t most_fields, std::size_t text) {
+    return kOpen.size + kClose.size + most_fields * kBetween.size + text + RecordWriter::kStoreSlack;
+}
+
+// Writes at o, which has row_room() bytes, the row of the fields whose texts
+// lie in `record`, given by walk(cell) in order; returns where it ends, or
+// nullptr when the walk returned false (what was stored is then no row).
 template <typename Walk>
-bool write_row(RecordWriter& out, std::size_t most_fields, std::string_view record, Walk&& walk) {
+char* row_at(char* o, std::string_view record, Walk&& walk) {
     const char* const end = record.data() + record.size();
-    char* const start = out.reserve(kOpen.size + kClose.size + most_fields * kBetween.size + record.size() +
-                                    RecordWriter::kStoreSlack);
-    char* o = RecordWriter::put(start, kOpen);
+    o = RecordWriter::put(o, kOpen);
     if (!walk([&](std::string_view text, auto&&...) {
             o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
             o = RecordWriter::put(o, kBetween);
         }))
+        return nullptr;
+    return RecordWriter::put(o - kStart, kClose);
+}
+
+// A row of at most `most_fields` fields written through the writer; a walk
+// that returns false leaves the row uncommitted, nothing of it written.
+template <typename Walk>
+bool write_row(RecordWriter& out, std::size_t most_fields, std::string_view record, Walk&& walk) {
+    char* const start = out.reserve(row_room(most_fields, record.size()));
+    char* const o = row_at(start, record, walk);
+    if (o == nullptr)
         return false;
-    o = RecordWriter::put(o - kStart, kClose);
     out.commit(static_cast<std::size_t>(o - start));
     return true;
+}
+
+// The row of a line that holds its record, at o; nullptr when the line is too
+// long to be split whole, when its room is more than o_end - o or when its
+// quoted field goes on.
+inline char* line_row_at(std::string_view line, char* o, char* o_end) {
+    // A line of n bytes has at most n + 1 fields.
+    if (line.size() > FieldSplitter::kShortLine ||
+        row_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
+        return nullptr;
+    return row_at(o, line, [&](auto&& cell) { return FieldSplitter::for_each_field_of_line(line, cell); });
 }
 
 } // namespace
@@ -54,7 +79,9 @@ Step HtmlRowsJob::convert_line(std::string_view line, JobContext& ctx) {
 }
 
 RecordRun HtmlRowsJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    // A row is about twice its line; a line the pass cannot take goes record
+    // by record.
+    return convert_lines_in_passes(ctx, start, 3, line_row_at);
 }
 
 } // namespace tabrino

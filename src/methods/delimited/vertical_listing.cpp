@@ -13,14 +13,19 @@ namespace {
 
 constexpr RecordWriter::Piece kEnd(std::string_view("\r\n", 2));
 
-// A block of at most `most_fields` fields whose texts lie in `record`, the
-// fields given by walk(put_field) in order; a walk that returns false leaves the
-// block uncommitted, nothing of it written.
+// Room for a block of at most `most_fields` fields whose texts together take
+// at most `text` bytes, kStoreSlack included.
+constexpr std::size_t block_room(std::size_t most_fields, std::size_t text) {
+    return text + (most_fields + 1) * kEnd.size + RecordWriter::kStoreSlack;
+}
+
+// Writes at o, which has block_room() bytes, the block of the fields whose
+// texts lie in `record`, given by walk(put_field) in order; returns where it
+// ends, or nullptr when the walk returned false (what was stored is then no
+// block).
 template <typename Walk>
-bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view record, bool compress,
-                 Walk&& walk) {
+char* block_at(char* const start, std::string_view record, bool compress, Walk&& walk) {
     const char* const end = record.data() + record.size();
-    char* const start = out.reserve(record.size() + (most_fields + 1) * kEnd.size + RecordWriter::kStoreSlack);
     char* o = start;
     if (!walk([&](std::string_view text, auto&&...) {
             if (compress && text.empty())
@@ -28,12 +33,35 @@ bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view re
             o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
             o = RecordWriter::put(o, kEnd);
         }))
-        return false;
+        return nullptr;
     // A block of no lines at all gets no empty line after it.
     if (o != start)
         o = RecordWriter::put(o, kEnd);
+    return o;
+}
+
+// A block of at most `most_fields` fields written through the writer; a walk
+// that returns false leaves the block uncommitted, nothing of it written.
+template <typename Walk>
+bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view record, bool compress,
+                 Walk&& walk) {
+    char* const start = out.reserve(block_room(most_fields, record.size()));
+    char* const o = block_at(start, record, compress, walk);
+    if (o == nullptr)
+        return false;
     out.commit(static_cast<std::size_t>(o - start));
     return true;
+}
+
+// The block of a line (trimmed of blanks) that holds its record, at o, as the
+// command line writes it; nullptr when the line is too long to be split whole,
+// when its room is more than o_end - o or when its quoted field goes on.
+inline char* line_block_at(std::string_view line, bool compress, char* o, char* o_end) {
+    if (line.size() > FieldSplitter::kShortLine ||
+        block_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
+        return nullptr;
+    return block_at(o, line, compress,
+                    [&](auto&& put_field) { return FieldSplitter::for_each_field_of_line(line, put_field); });
 }
 
 // The stop poll before each splitting pass, a yield after it.
@@ -98,7 +126,13 @@ JobPolicy vertical_listing_policy() {
 }
 
 RecordRun VerticalListingJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    // The runs come only from a host that takes no call per record, which
+    // convert_line() also serves this way; between lines a pass polls only
+    // for Ctrl-C, after the pass. A line the pass cannot take goes record by
+    // record.
+    return convert_lines_in_passes(ctx, start, 2, [&](std::string_view line, char* o, char* o_end) {
+        return line_block_at(trim_spaces(line), compress_, o, o_end);
+    });
 }
 
 } // namespace tabrino

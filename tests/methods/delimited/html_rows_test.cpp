@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "method_run.h"
 #include "methods/delimited/html_rows.h"
+#include "methods/delimited/vertical_listing.h"
+#include "support/runs_of_lines.h"
 
 namespace tabrino {
 namespace {
@@ -46,6 +50,49 @@ TEST(HtmlRows, QuotedFieldLeftOpenEndsTheRunAfterTheRowsBeforeIt) {
     EXPECT_EQ(r.result.count, 1u);
     ASSERT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(host.asked[0].text, std::string(text::kOpenQuotedField));
+}
+
+// The command line writes the rows and blocks of the lines lying whole in the
+// source's buffer in passes; across buffers and passes, by either line-end
+// rule, with quoted fields that go on to later lines, lines longer than a
+// line split whole and lines longer than a pass, the run is the window's,
+// record for record.
+TEST(HtmlRows, RunsOfLinesGiveTheWindowsRunAsVerticalListingsDo) {
+    std::mt19937 rng(67);
+    const std::string alphabet = "ab  ,,\"\xff\r\n";
+    const std::string texts[] = {testing::random_lines(rng, 600'000, alphabet),
+                                 testing::random_lines(rng, 600'000, alphabet, 300, 3000)};
+    const TextChoice choices[] = {{}, {EncodingChoice::Automatic, LineEndsChoice::LF}};
+    struct Method {
+        const char* name;
+        std::function<JobResult(JobHost&, const JobFiles&)> run;
+    };
+    const Method methods[] = {
+        {"html",
+         [](JobHost& host, const JobFiles& files) {
+             HtmlRowsJob job;
+             return run_job(host, files, html_rows_policy(), job);
+         }},
+        {"vertical",
+         [](JobHost& host, const JobFiles& files) {
+             VerticalListingJob job(false);
+             return run_job(host, files, vertical_listing_policy(), job);
+         }},
+        {"vertical, compressed",
+         [](JobHost& host, const JobFiles& files) {
+             VerticalListingJob job(true);
+             return run_job(host, files, vertical_listing_policy(), job);
+         }},
+    };
+    for (const Method& method : methods) {
+        for (const std::string& text : texts) {
+            for (const TextChoice& choice : choices) {
+                const auto r = testing::run_both_ways(method.run, text, choice);
+                EXPECT_NE(r.result[0].outcome, JobResult::Outcome::Refused) << method.name;
+                EXPECT_TRUE(testing::same_both_ways(r)) << method.name;
+            }
+        }
+    }
 }
 
 } // namespace
