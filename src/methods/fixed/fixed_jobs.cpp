@@ -221,13 +221,14 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
 // Western code page has it) or UTF-8 characters; the byte versions are the hot
 // loops of 8-bit files and are compiled without any trace of the UTF-8 work.
 
+// Bytes a line's comma-delimited record may take, kSlack and the record's end
+// included; at most `most` when that is enough (the bound is then not exact).
+// No value is longer than the line, which needs no pass over the table and is
+// exact enough unless the record is very wide.
 template <bool Utf8>
-void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
-    const std::size_t n = line.size();
-    // No value is longer than the line: that bound needs no pass over the
-    // table, and is exact enough unless the record is very wide.
+std::size_t comma_room(std::size_t n, const FieldTable& table, std::size_t most) {
     std::size_t bound = 2 + kSlack + table.fields.size() * (n + 3);
-    if (bound > kDirectLimit) {
+    if (bound > most) {
         bound = 2 + kSlack;
         for (const SpecField& f : table.fields) {
             if constexpr (Utf8)
@@ -236,36 +237,21 @@ void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter
                 bound += (f.length < n ? f.length : n) + 3;
         }
     }
+    return bound;
+}
+
+// The record of a line at o, which has comma_room() bytes; returns its end.
+template <bool Utf8>
+char* fixed_as_comma_at(char* const start, std::string_view line, const FieldTable& table) {
     [[maybe_unused]] CharCursor chars(line);
-    auto value_of = [&](const SpecField& f) {
-        if constexpr (Utf8)
-            return trimmed(chars.cut(f.start, f.length)).bytes;
-        else
-            return cut_trimmed(line, f.start, f.length);
-    };
-    if (bound > kDirectLimit) {
-        bool first = true;
-        for (const SpecField& f : table.fields) {
-            if (!first)
-                out.put(',');
-            first = false;
-            std::string_view value = value_of(f);
-            if (f.numeric) {
-                out.write(value);
-            } else {
-                out.put('"');
-                out.write(value);
-                out.put('"');
-            }
-        }
-        out.end_record();
-        return;
-    }
-    const char* const end = line.data() + n;
-    char* const start = out.reserve(bound);
+    const char* const end = line.data() + line.size();
     char* o = start;
     for (const SpecField& f : table.fields) {
-        std::string_view value = value_of(f);
+        std::string_view value;
+        if constexpr (Utf8)
+            value = trimmed(chars.cut(f.start, f.length)).bytes;
+        else
+            value = cut_trimmed(line, f.start, f.length);
         if (f.numeric) {
             o = RecordWriter::copy_blocks(o, value.data(), value.size(), end);
         } else {
@@ -280,12 +266,43 @@ void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter
         --o;
     o[0] = '\r';
     o[1] = '\n';
-    out.commit(static_cast<std::size_t>(o + 2 - start));
+    return o + 2;
 }
 
 template <bool Utf8>
-void restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
-    const std::size_t n = line.size();
+void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    const std::size_t bound = comma_room<Utf8>(line.size(), table, kDirectLimit);
+    if (bound > kDirectLimit) {
+        [[maybe_unused]] CharCursor chars(line);
+        bool first = true;
+        for (const SpecField& f : table.fields) {
+            if (!first)
+                out.put(',');
+            first = false;
+            std::string_view value;
+            if constexpr (Utf8)
+                value = trimmed(chars.cut(f.start, f.length)).bytes;
+            else
+                value = cut_trimmed(line, f.start, f.length);
+            if (f.numeric) {
+                out.write(value);
+            } else {
+                out.put('"');
+                out.write(value);
+                out.put('"');
+            }
+        }
+        out.end_record();
+        return;
+    }
+    char* const start = out.reserve(bound);
+    out.commit(static_cast<std::size_t>(fixed_as_comma_at<Utf8>(start, line, table) - start));
+}
+
+// Bytes a line's restructured record may take, kSlack and the record's end
+// included.
+template <bool Utf8>
+std::size_t restructured_room(std::size_t n, const FieldTable& table) {
     std::size_t bound = 2 + kSlack;
     for (const SpecField& f : table.fields) {
         if constexpr (Utf8) {
@@ -295,34 +312,75 @@ void restructured(std::string_view line, const FieldTable& table, RecordWriter& 
             bound += f.width > taken ? f.width : taken;
         }
     }
-    [[maybe_unused]] CharCursor chars(line);
-    auto value_of = [&](const SpecField& f) {
-        if constexpr (Utf8) {
-            return trimmed(chars.cut(f.start, f.length));
-        } else {
-            const std::string_view v = cut_trimmed(line, f.start, f.length);
-            return Chars{v, v.size()};
-        }
-    };
+    return bound;
+}
+
+// The value of a field of the line and the characters it holds.
+template <bool Utf8>
+inline Chars field_value(std::string_view line, [[maybe_unused]] CharCursor& chars, const SpecField& f) {
+    if constexpr (Utf8) {
+        return trimmed(chars.cut(f.start, f.length));
+    } else {
+        const std::string_view v = cut_trimmed(line, f.start, f.length);
+        return Chars{v, v.size()};
+    }
+}
+
+// The record of a line at o, which has restructured_room() bytes; returns its end.
+template <bool Utf8>
+char* restructured_at(char* o, std::string_view line, const FieldTable& table) {
+    CharCursor chars(line);
+    const char* const end = line.data() + line.size();
+    for (const SpecField& f : table.fields) {
+        const Chars value = field_value<Utf8>(line, chars, f);
+        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
+    }
+    o[0] = '\r';
+    o[1] = '\n';
+    return o + 2;
+}
+
+template <bool Utf8>
+void restructured(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    const std::size_t bound = restructured_room<Utf8>(line.size(), table);
     if (bound > kDirectLimit) {
+        CharCursor chars(line);
         for (const SpecField& f : table.fields) {
-            const Chars value = value_of(f);
+            const Chars value = field_value<Utf8>(line, chars, f);
             std::size_t d = f.width > value.count ? f.width - value.count : 0;
             write_placed(out, value.bytes, d, f.fill);
         }
         out.end_record();
         return;
     }
-    const char* const end = line.data() + n;
     char* const start = out.reserve(bound);
-    char* o = start;
-    for (const SpecField& f : table.fields) {
-        const Chars value = value_of(f);
-        o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
+    out.commit(static_cast<std::size_t>(restructured_at<Utf8>(start, line, table) - start));
+}
+
+// The records of lines in a pass (convert_lines_in_passes): at o when their
+// room fits before o_end, kSlack aside; otherwise nullptr, and the frame
+// writes the line. UTF-8 lines without a byte above 0x7F are taken by bytes.
+template <bool Utf8>
+char* comma_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+    if constexpr (Utf8) {
+        if (!has_high_bytes(line))
+            return comma_in_pass<false>(line, table, o, o_end);
     }
-    o[0] = '\r';
-    o[1] = '\n';
-    out.commit(static_cast<std::size_t>(o + 2 - start));
+    const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
+    if (comma_room<Utf8>(line.size(), table, room) > room)
+        return nullptr;
+    return fixed_as_comma_at<Utf8>(o, line, table);
+}
+
+template <bool Utf8>
+char* restructured_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+    if constexpr (Utf8) {
+        if (!has_high_bytes(line))
+            return restructured_in_pass<false>(line, table, o, o_end);
+    }
+    if (restructured_room<Utf8>(line.size(), table) > static_cast<std::size_t>(o_end - o) + kSlack)
+        return nullptr;
+    return restructured_at<Utf8>(o, line, table);
 }
 
 // A field cut to its width: its first `width` characters.
@@ -530,8 +588,12 @@ JobPolicy comma_to_fixed_policy() {
     return p;
 }
 
+// A record takes about as many bytes as its line, quotes added and padding
+// taken away: passes are sized for twice that.
 RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
+        return utf8_ ? comma_in_pass<true>(line, table_, o, o_end) : comma_in_pass<false>(line, table_, o, o_end);
+    });
 }
 
 RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
@@ -539,7 +601,10 @@ RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
 }
 
 RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
+        return utf8_ ? restructured_in_pass<true>(line, table_, o, o_end)
+                     : restructured_in_pass<false>(line, table_, o, o_end);
+    });
 }
 
 } // namespace tabrino

@@ -10,6 +10,7 @@
 
 #include "methods/fixed/fixed_jobs.h"
 #include "methods/fixed/fixed_test_cases.h"
+#include "support/runs_of_lines.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -335,6 +336,46 @@ TEST(CommaToFixed, FieldsOutsideTheirRecordAreReadOnlyToTheirEnd) {
         RecordWriter out = RecordWriter::to_memory();
         ASSERT_TRUE(write_comma_as_fixed({record, fields}, t, out));
         EXPECT_EQ(out.memory(), "hello                ab\r\n");
+    }
+}
+
+// The command line converts the lines lying whole in the source's buffer in
+// passes; across buffers and passes, by either line-end rule, in bytes and in
+// UTF-8 characters (sequences cut at random among them), with fields past
+// the line's end, widths too wide for a pass and lines longer than a pass,
+// the run is the window's, record for record.
+TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsRestructuringDoes) {
+    std::mt19937 rng(71);
+    const std::string text = testing::random_lines(rng, 300'000, "ab   7\xC3\xA9\xE2\x82\xAC\r\n");
+    TempDir dir;
+    const std::string to_comma = dir.write("to_comma.txt", "1,3\r\n2,10,N\r\n5,200\r\n60,5\r\n300,5,N");
+    // A width too wide for any pass, on a source short enough for its records.
+    const std::pair<std::string, std::string> restructure[] = {
+        {dir.write("narrow.txt", "5,R|2,10\r\n3,Z|1,3\r\n40,L|5,200\r\n2,L|300,5"), text},
+        {dir.write("wide.txt", "70000,L|1,5\r\n3,R|4,2"), text.substr(0, 400)}};
+    const TextChoice choices[] = {{EncodingChoice::Western, LineEndsChoice::Automatic},
+                                  {EncodingChoice::Western, LineEndsChoice::LF},
+                                  {EncodingChoice::Utf8, LineEndsChoice::Automatic},
+                                  {EncodingChoice::Utf8, LineEndsChoice::LF}};
+    for (const TextChoice& choice : choices) {
+        auto r = testing::run_both_ways(
+            [&](JobHost& host, const JobFiles& files) {
+                FixedToCommaJob job(to_comma);
+                return run_job(host, files, fixed_to_comma_policy(), job);
+            },
+            text, choice);
+        EXPECT_EQ(r.result[0].outcome, Outcome::Completed);
+        EXPECT_TRUE(testing::same_both_ways(r)) << "fixed to comma";
+        for (const auto& [spec, source] : restructure) {
+            r = testing::run_both_ways(
+                [&](JobHost& host, const JobFiles& files) {
+                    RestructureJob job(spec);
+                    return run_job(host, files, restructure_policy(), job);
+                },
+                source, choice);
+            EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << spec;
+            EXPECT_TRUE(testing::same_both_ways(r)) << spec;
+        }
     }
 }
 
