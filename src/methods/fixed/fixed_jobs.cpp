@@ -446,19 +446,25 @@ bool comma_as_fixed(const SplitRecord& record, const FieldTable& table, RecordWr
     return true;
 }
 
+// Bytes a line's fixed-width record may take, kSlack and the record's end
+// included.
 template <bool Utf8>
-bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordWriter& out) {
+std::size_t fixed_room(std::string_view line, const FieldTable& table) {
     std::size_t bound = 2 + kSlack;
     for (const SpecField& f : table.fields)
         bound += f.width;
     // The fields' bytes beyond their characters, together at most the line.
     if constexpr (Utf8)
         bound += line.size();
-    if (bound > kDirectLimit)
-        return false;
+    return bound;
+}
+
+// The record of a line that holds it at o, which has fixed_room() bytes;
+// returns its end, or nullptr when the splitter leaves the line or a field
+// has no definition (what was stored is then no record).
+template <bool Utf8>
+char* comma_line_as_fixed_at(char* o, std::string_view line, const FieldTable& table) {
     const char* const end = line.data() + line.size();
-    char* const start = out.reserve(bound);
-    char* o = start;
     // The table is walked by pointers held here: the stores into the record
     // could otherwise be taken to change the table's vector.
     const SpecField* next = table.fields.data();
@@ -472,11 +478,37 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
             o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
             return true;
         }))
-        return false;
+        return nullptr;
     o[0] = '\r';
     o[1] = '\n';
-    out.commit(static_cast<std::size_t>(o + 2 - start));
+    return o + 2;
+}
+
+template <bool Utf8>
+bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordWriter& out) {
+    const std::size_t bound = fixed_room<Utf8>(line, table);
+    if (bound > kDirectLimit)
+        return false;
+    char* const start = out.reserve(bound);
+    char* const o = comma_line_as_fixed_at<Utf8>(start, line, table);
+    if (o == nullptr)
+        return false;
+    out.commit(static_cast<std::size_t>(o - start));
     return true;
+}
+
+// The record of a line in a pass (convert_lines_in_passes): at o when the
+// line holds it and its room fits before o_end, kSlack aside; otherwise
+// nullptr, and the frame splits the record.
+template <bool Utf8>
+char* comma_line_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+    if constexpr (Utf8) {
+        if (!has_high_bytes(line))
+            return comma_line_in_pass<false>(line, table, o, o_end);
+    }
+    if (fixed_room<Utf8>(line, table) > static_cast<std::size_t>(o_end - o) + kSlack)
+        return nullptr;
+    return comma_line_as_fixed_at<Utf8>(o, line, table);
 }
 
 } // namespace
@@ -596,8 +628,13 @@ RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
     });
 }
 
+// Fields are padded to their widths: passes are sized for records of twice
+// their lines.
 RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
+        return utf8_ ? comma_line_in_pass<true>(line, table_, o, o_end)
+                     : comma_line_in_pass<false>(line, table_, o, o_end);
+    });
 }
 
 RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {

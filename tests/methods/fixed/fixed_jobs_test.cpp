@@ -342,12 +342,22 @@ TEST(CommaToFixed, FieldsOutsideTheirRecordAreReadOnlyToTheirEnd) {
 // The command line converts the lines lying whole in the source's buffer in
 // passes; across buffers and passes, by either line-end rule, in bytes and in
 // UTF-8 characters (sequences cut at random among them), with fields past
-// the line's end, widths too wide for a pass and lines longer than a pass,
-// the run is the window's, record for record.
-TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsRestructuringDoes) {
+// the line's end, widths too wide for a pass, lines longer than a pass and
+// records that cannot be converted, the run of each of the three converters
+// is the window's, record for record.
+TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsTheOtherConvertersDo) {
     std::mt19937 rng(71);
     const std::string text = testing::random_lines(rng, 300'000, "ab   7\xC3\xA9\xE2\x82\xAC\r\n");
     TempDir dir;
+    // Comma-delimited lines of up to 80 bytes, with quoted fields going on to
+    // later lines; a table of 40 fields takes them all, one of two fields
+    // fails a record early on, which ends the run.
+    const std::string comma_text =
+        testing::random_lines(rng, 300'000, "ab   ,\"7\xC3\xA9\r\n", std::size_t(-1));
+    std::string forty;
+    for (int i = 0; i < 8; ++i)
+        forty += "4,L\r\n3,Z\r\n9,R\r\n12,L\r\n" + std::string(i == 7 ? "1,L" : "1,L\r\n");
+    const std::string to_fixed[] = {dir.write("to_fixed.txt", forty), dir.write("narrow_fixed.txt", "3,L\r\n5,R")};
     const std::string to_comma = dir.write("to_comma.txt", "1,3\r\n2,10,N\r\n5,200\r\n60,5\r\n300,5,N");
     // A width too wide for any pass, on a source short enough for its records.
     const std::pair<std::string, std::string> restructure[] = {
@@ -366,6 +376,15 @@ TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsRestructuringDoes) {
             text, choice);
         EXPECT_EQ(r.result[0].outcome, Outcome::Completed);
         EXPECT_TRUE(testing::same_both_ways(r)) << "fixed to comma";
+        for (const std::string& spec : to_fixed) {
+            r = testing::run_both_ways(
+                [&](JobHost& host, const JobFiles& files) {
+                    CommaToFixedJob job(spec);
+                    return run_job(host, files, comma_to_fixed_policy(), job);
+                },
+                comma_text, choice);
+            EXPECT_TRUE(testing::same_both_ways(r)) << spec;
+        }
         for (const auto& [spec, source] : restructure) {
             r = testing::run_both_ways(
                 [&](JobHost& host, const JobFiles& files) {
