@@ -329,11 +329,12 @@ RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t 
 }
 
 // convert_in_passes() for a method that converts each line on its own:
-// `convert(line, o, o_end)` writes the record of one line (without its line
-// end) at o and returns where it ends, or nullptr when the line is not one it
+// `convert(line, readable, o, o_end)` writes the record of one line (without
+// its line end) at o and returns where it ends, or nullptr when the line is not one it
 // converts in a pass (its worst case needs more room than o_end - o, or its
 // record goes on past the line), which ends the pass before it. It may store
-// up to kStoreSlack bytes past o_end. `per_byte` is the output expected per
+// up to kStoreSlack bytes past o_end, and read the source up to `readable`,
+// past the line's end, for block copies. `per_byte` is the output expected per
 // byte of source: it only sizes the passes.
 template <class Convert>
 RecordRun convert_lines_in_passes(JobContext& ctx, const RunStart& start, std::size_t per_byte, Convert&& convert) {
@@ -357,7 +358,7 @@ RecordRun convert_lines_in_passes(JobContext& ctx, const RunStart& start, std::s
                 --e;
             if (!lf && next != stop && *next == '\n')
                 ++next;
-            char* const written = convert(std::string_view(p, static_cast<std::size_t>(e - p)), o, o_end);
+            char* const written = convert(std::string_view(p, static_cast<std::size_t>(e - p)), stop, o, o_end);
             if (written == nullptr)
                 break;
             o = written;

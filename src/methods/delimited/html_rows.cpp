@@ -18,14 +18,14 @@ constexpr std::size_t row_room(std::size_t most_fields, std::size_t text) {
 }
 
 // Writes at o, which has row_room() bytes, the row of the fields whose texts
-// lie in `record`, given by walk(cell) in order; returns where it ends, or
-// nullptr when the walk returned false (what was stored is then no row).
+// lie in the source before `readable`, given by walk(cell) in order; returns
+// where it ends, or nullptr when the walk returned false (what was stored is
+// then no row).
 template <typename Walk>
-char* row_at(char* o, std::string_view record, Walk&& walk) {
-    const char* const end = record.data() + record.size();
+char* row_at(char* o, const char* readable, Walk&& walk) {
     o = RecordWriter::put(o, kOpen);
     if (!walk([&](std::string_view text, auto&&...) {
-            o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
+            o = RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
             o = RecordWriter::put(o, kBetween);
         }))
         return nullptr;
@@ -37,7 +37,7 @@ char* row_at(char* o, std::string_view record, Walk&& walk) {
 template <typename Walk>
 bool write_row(RecordWriter& out, std::size_t most_fields, std::string_view record, Walk&& walk) {
     char* const start = out.reserve(row_room(most_fields, record.size()));
-    char* const o = row_at(start, record, walk);
+    char* const o = row_at(start, record.data() + record.size(), walk);
     if (o == nullptr)
         return false;
     out.commit(static_cast<std::size_t>(o - start));
@@ -47,12 +47,12 @@ bool write_row(RecordWriter& out, std::size_t most_fields, std::string_view reco
 // The row of a line that holds its record, at o; nullptr when the line is too
 // long to be split whole, when its room is more than o_end - o or when its
 // quoted field goes on.
-inline char* line_row_at(std::string_view line, char* o, char* o_end) {
+inline char* line_row_at(std::string_view line, const char* readable, char* o, char* o_end) {
     // A line of n bytes has at most n + 1 fields.
     if (line.size() > FieldSplitter::kShortLine ||
         row_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
         return nullptr;
-    return row_at(o, line, [&](auto&& cell) { return FieldSplitter::for_each_field_of_line(line, cell); });
+    return row_at(o, readable, [&](auto&& cell) { return FieldSplitter::for_each_field_of_line(line, cell); });
 }
 
 } // namespace

@@ -20,17 +20,16 @@ constexpr std::size_t block_room(std::size_t most_fields, std::size_t text) {
 }
 
 // Writes at o, which has block_room() bytes, the block of the fields whose
-// texts lie in `record`, given by walk(put_field) in order; returns where it
-// ends, or nullptr when the walk returned false (what was stored is then no
-// block).
+// texts lie in the source before `readable`, given by walk(put_field) in
+// order; returns where it ends, or nullptr when the walk returned false (what
+// was stored is then no block).
 template <typename Walk>
-char* block_at(char* const start, std::string_view record, bool compress, Walk&& walk) {
-    const char* const end = record.data() + record.size();
+char* block_at(char* const start, const char* readable, bool compress, Walk&& walk) {
     char* o = start;
     if (!walk([&](std::string_view text, auto&&...) {
             if (compress && text.empty())
                 return;
-            o = RecordWriter::copy_blocks(o, text.data(), text.size(), end);
+            o = RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
             o = RecordWriter::put(o, kEnd);
         }))
         return nullptr;
@@ -46,7 +45,7 @@ template <typename Walk>
 bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view record, bool compress,
                  Walk&& walk) {
     char* const start = out.reserve(block_room(most_fields, record.size()));
-    char* const o = block_at(start, record, compress, walk);
+    char* const o = block_at(start, record.data() + record.size(), compress, walk);
     if (o == nullptr)
         return false;
     out.commit(static_cast<std::size_t>(o - start));
@@ -56,11 +55,11 @@ bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view re
 // The block of a line (trimmed of blanks) that holds its record, at o, as the
 // command line writes it; nullptr when the line is too long to be split whole,
 // when its room is more than o_end - o or when its quoted field goes on.
-inline char* line_block_at(std::string_view line, bool compress, char* o, char* o_end) {
+inline char* line_block_at(std::string_view line, const char* readable, bool compress, char* o, char* o_end) {
     if (line.size() > FieldSplitter::kShortLine ||
         block_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
         return nullptr;
-    return block_at(o, line, compress,
+    return block_at(o, readable, compress,
                     [&](auto&& put_field) { return FieldSplitter::for_each_field_of_line(line, put_field); });
 }
 
@@ -130,8 +129,8 @@ RecordRun VerticalListingJob::convert_run(JobContext& ctx, const RunStart& start
     // convert_line() also serves this way; between lines a pass polls only
     // for Ctrl-C, after the pass. A line the pass cannot take goes record by
     // record.
-    return convert_lines_in_passes(ctx, start, 2, [&](std::string_view line, char* o, char* o_end) {
-        return line_block_at(trim_spaces(line), compress_, o, o_end);
+    return convert_lines_in_passes(ctx, start, 2, [&](std::string_view line, const char* readable, char* o, char* o_end) {
+        return line_block_at(trim_spaces(line), readable, compress_, o, o_end);
     });
 }
 

@@ -241,10 +241,10 @@ std::size_t comma_room(std::size_t n, const FieldTable& table, std::size_t most)
 }
 
 // The record of a line at o, which has comma_room() bytes; returns its end.
+// The source may be read up to `end`, past the line's end.
 template <bool Utf8>
-char* fixed_as_comma_at(char* const start, std::string_view line, const FieldTable& table) {
+char* fixed_as_comma_at(char* const start, std::string_view line, const char* end, const FieldTable& table) {
     [[maybe_unused]] CharCursor chars(line);
-    const char* const end = line.data() + line.size();
     char* o = start;
     for (const SpecField& f : table.fields) {
         std::string_view value;
@@ -296,7 +296,7 @@ void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter
         return;
     }
     char* const start = out.reserve(bound);
-    out.commit(static_cast<std::size_t>(fixed_as_comma_at<Utf8>(start, line, table) - start));
+    out.commit(static_cast<std::size_t>(fixed_as_comma_at<Utf8>(start, line, line.data() + line.size(), table) - start));
 }
 
 // Bytes a line's restructured record may take, kSlack and the record's end
@@ -326,11 +326,11 @@ inline Chars field_value(std::string_view line, [[maybe_unused]] CharCursor& cha
     }
 }
 
-// The record of a line at o, which has restructured_room() bytes; returns its end.
+// The record of a line at o, which has restructured_room() bytes; returns its
+// end. The source may be read up to `end`, past the line's end.
 template <bool Utf8>
-char* restructured_at(char* o, std::string_view line, const FieldTable& table) {
+char* restructured_at(char* o, std::string_view line, const char* end, const FieldTable& table) {
     CharCursor chars(line);
-    const char* const end = line.data() + line.size();
     for (const SpecField& f : table.fields) {
         const Chars value = field_value<Utf8>(line, chars, f);
         o = place_in(o, value.bytes, value.count, end, f.width, f.fill);
@@ -354,33 +354,35 @@ void restructured(std::string_view line, const FieldTable& table, RecordWriter& 
         return;
     }
     char* const start = out.reserve(bound);
-    out.commit(static_cast<std::size_t>(restructured_at<Utf8>(start, line, table) - start));
+    out.commit(static_cast<std::size_t>(restructured_at<Utf8>(start, line, line.data() + line.size(), table) - start));
 }
 
 // The records of lines in a pass (convert_lines_in_passes): at o when their
 // room fits before o_end, kSlack aside; otherwise nullptr, and the frame
 // writes the line. UTF-8 lines without a byte above 0x7F are taken by bytes.
 template <bool Utf8>
-char* comma_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+char* comma_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
+                    char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return comma_in_pass<false>(line, table, o, o_end);
+            return comma_in_pass<false>(line, readable, table, o, o_end);
     }
     const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
     if (comma_room<Utf8>(line.size(), table, room) > room)
         return nullptr;
-    return fixed_as_comma_at<Utf8>(o, line, table);
+    return fixed_as_comma_at<Utf8>(o, line, readable, table);
 }
 
 template <bool Utf8>
-char* restructured_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+char* restructured_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
+                           char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return restructured_in_pass<false>(line, table, o, o_end);
+            return restructured_in_pass<false>(line, readable, table, o, o_end);
     }
     if (restructured_room<Utf8>(line.size(), table) > static_cast<std::size_t>(o_end - o) + kSlack)
         return nullptr;
-    return restructured_at<Utf8>(o, line, table);
+    return restructured_at<Utf8>(o, line, readable, table);
 }
 
 // A field cut to its width: its first `width` characters.
@@ -461,10 +463,10 @@ std::size_t fixed_room(std::string_view line, const FieldTable& table) {
 
 // The record of a line that holds it at o, which has fixed_room() bytes;
 // returns its end, or nullptr when the splitter leaves the line or a field
-// has no definition (what was stored is then no record).
+// has no definition (what was stored is then no record). The source may be
+// read up to `end`, past the line's end.
 template <bool Utf8>
-char* comma_line_as_fixed_at(char* o, std::string_view line, const FieldTable& table) {
-    const char* const end = line.data() + line.size();
+char* comma_line_as_fixed_at(char* o, std::string_view line, const char* end, const FieldTable& table) {
     // The table is walked by pointers held here: the stores into the record
     // could otherwise be taken to change the table's vector.
     const SpecField* next = table.fields.data();
@@ -490,7 +492,7 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
     if (bound > kDirectLimit)
         return false;
     char* const start = out.reserve(bound);
-    char* const o = comma_line_as_fixed_at<Utf8>(start, line, table);
+    char* const o = comma_line_as_fixed_at<Utf8>(start, line, line.data() + line.size(), table);
     if (o == nullptr)
         return false;
     out.commit(static_cast<std::size_t>(o - start));
@@ -501,14 +503,15 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
 // line holds it and its room fits before o_end, kSlack aside; otherwise
 // nullptr, and the frame splits the record.
 template <bool Utf8>
-char* comma_line_in_pass(std::string_view line, const FieldTable& table, char* o, char* o_end) {
+char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
+                         char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return comma_line_in_pass<false>(line, table, o, o_end);
+            return comma_line_in_pass<false>(line, readable, table, o, o_end);
     }
     if (fixed_room<Utf8>(line, table) > static_cast<std::size_t>(o_end - o) + kSlack)
         return nullptr;
-    return comma_line_as_fixed_at<Utf8>(o, line, table);
+    return comma_line_as_fixed_at<Utf8>(o, line, readable, table);
 }
 
 } // namespace
@@ -623,24 +626,24 @@ JobPolicy comma_to_fixed_policy() {
 // A record takes about as many bytes as its line, quotes added and padding
 // taken away: passes are sized for twice that.
 RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
-        return utf8_ ? comma_in_pass<true>(line, table_, o, o_end) : comma_in_pass<false>(line, table_, o, o_end);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
+        return utf8_ ? comma_in_pass<true>(line, readable, table_, o, o_end) : comma_in_pass<false>(line, readable, table_, o, o_end);
     });
 }
 
 // Fields are padded to their widths: passes are sized for records of twice
 // their lines.
 RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
-        return utf8_ ? comma_line_in_pass<true>(line, table_, o, o_end)
-                     : comma_line_in_pass<false>(line, table_, o, o_end);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
+        return utf8_ ? comma_line_in_pass<true>(line, readable, table_, o, o_end)
+                     : comma_line_in_pass<false>(line, readable, table_, o, o_end);
     });
 }
 
 RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, char* o, char* o_end) {
-        return utf8_ ? restructured_in_pass<true>(line, table_, o, o_end)
-                     : restructured_in_pass<false>(line, table_, o, o_end);
+    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
+        return utf8_ ? restructured_in_pass<true>(line, readable, table_, o, o_end)
+                     : restructured_in_pass<false>(line, readable, table_, o, o_end);
     });
 }
 
