@@ -273,8 +273,13 @@ struct Pass {
     char* end = nullptr;
 };
 
+// What a pass takes from the source: the lines lying whole in its buffer, or
+// all the bytes lying in it (for a method that reads bytes, not lines).
+enum class PassOf { Lines, Bytes };
+
 // A run (see JobMethod::convert_run) that converts the lines lying whole in
-// the source's buffer many at a time, straight into the writer's buffer.
+// the source's buffer (or its bytes) many at a time, straight into the
+// writer's buffer.
 // `convert(lines, limit, out)` converts the whole records at the start of
 // `lines` whose source ends within `limit` bytes, writing at `out`, which has
 // room for `per_byte` bytes per byte of that limit, `extra` more and
@@ -286,7 +291,7 @@ struct Pass {
 // outside.
 template <class Convert>
 RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t per_byte, std::size_t extra,
-                            Convert&& convert) {
+                            Convert&& convert, PassOf of = PassOf::Lines) {
     constexpr std::size_t kShortest = 8 * 1024;
     constexpr std::size_t kSlack = RecordWriter::kStoreSlack;
     const std::size_t whole = (RecordWriter::kDefaultBuffer - extra - kSlack) / per_byte;
@@ -294,7 +299,7 @@ RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t 
     LineReader& in = ctx.source;
     RecordWriter& out = ctx.destination;
     RecordRun run;
-    std::string_view lines = in.buffered_lines();
+    std::string_view lines = of == PassOf::Lines ? in.buffered_lines() : in.buffered_bytes();
     while (!lines.empty()) {
         const std::size_t room = out.room();
         const std::size_t fits = room < per_byte * kShortest + extra + kSlack
@@ -309,7 +314,10 @@ RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t 
             break;
         }
         out.commit(static_cast<std::size_t>(pass.end - first));
-        in.take_lines(pass.bytes, pass.lines);
+        if (of == PassOf::Lines)
+            in.take_lines(pass.bytes, pass.lines);
+        else
+            in.take_bytes(pass.bytes);
         lines.remove_prefix(pass.bytes);
         run.converted = true;
         if (out.failures() != start.write_failures) {

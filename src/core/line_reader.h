@@ -134,6 +134,18 @@ public:
         }
         return next_bytes_slow(n, bytes);
     }
+    // The bytes lying in the buffer, line ends and all, for a method that
+    // converts many pieces of bytes in one pass; take_bytes() then says how
+    // many it used.
+    std::string_view buffered_bytes() {
+        // Byte reads never skip an LF: only a line read makes one pending.
+        skip_lf_ = false;
+        return {buf_.data() + begin_, end_ - begin_};
+    }
+    void take_bytes(std::size_t n) {
+        begin_ += n;
+        consumed_ += n;
+    }
     // Up to n characters of UTF-8 text (a byte that is not part of a sequence
     // counts as one), never cutting a sequence; fewer only at the end.
     bool next_chars(std::size_t n, std::string_view& bytes);

@@ -102,7 +102,36 @@ Step SplitFileJob::convert_chars(JobContext& ctx) {
 }
 
 RecordRun SplitFileJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_run_of(*this, ctx, start);
+    if (chars_ || length_ > kPiece)
+        return convert_run_of(*this, ctx, start);
+    // The whole records lying in the source's buffer, in passes: a record of
+    // n bytes takes n + 2, at most three bytes for each (a record of one
+    // byte). What is left, and the short last record, go to the frame.
+    const auto n = static_cast<std::size_t>(length_);
+    return convert_in_passes(
+        ctx, start, n == 1 ? 3 : 2, 0,
+        [n](std::string_view bytes, std::size_t limit, char* o) {
+            Pass pass;
+            pass.records = limit / n;
+            pass.bytes = static_cast<std::size_t>(pass.records) * n;
+            const char* p = bytes.data();
+            const char* const end = p + bytes.size();
+            for (std::uint64_t r = 0; r < pass.records; ++r, p += n) {
+                // Short records in sixteen-byte blocks, longer ones by the library.
+                if (n <= 64) {
+                    o = RecordWriter::copy_blocks(o, p, n, end);
+                } else {
+                    std::memcpy(o, p, n);
+                    o += n;
+                }
+                o[0] = '\r';
+                o[1] = '\n';
+                o += 2;
+            }
+            pass.end = o;
+            return pass;
+        },
+        PassOf::Bytes);
 }
 
 } // namespace tabrino

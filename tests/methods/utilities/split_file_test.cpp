@@ -3,6 +3,7 @@
 #include <random>
 
 #include "methods/utilities/split_file.h"
+#include "support/runs_of_lines.h"
 #include "support/scripted_host.h"
 #include "support/temp_files.h"
 
@@ -141,6 +142,25 @@ TEST_F(Split, RandomBinaryFileIsByteExact) {
             ASSERT_EQ(out.substr(at + len, 2), "\r\n");
         }
         EXPECT_EQ(rebuilt, bytes) << n;
+    }
+}
+
+// The command line cuts the whole records lying in the source's buffer in
+// passes; for records of one byte, of a few, of more than a pass and of
+// more than a piece, with a short last record and line ends that stay bytes
+// like any other, the run is the window's, record for record.
+TEST(SplitRuns, RunsOfRecordsGiveTheWindowsRun) {
+    std::mt19937 rng(73);
+    const std::string text = testing::random_lines(rng, 700'000, "ab\xff\r\n\r") + "tail";
+    for (const char* length : {"1", "7", "80", "100000", "70000"}) {
+        const auto r = testing::run_both_ways(
+            [&](JobHost& host, const JobFiles& files) {
+                SplitFileJob job(length);
+                return run_job(host, files, split_file_policy(), job);
+            },
+            text, {EncodingChoice::Western, LineEndsChoice::Automatic});
+        EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << length;
+        EXPECT_TRUE(testing::same_both_ways(r)) << length;
     }
 }
 
