@@ -106,4 +106,25 @@ inline const char* copy_to_line_end(const char* p, const char* stop, char line_e
     return e;
 }
 
+// The next line of a pass over whole lines (convert_in_passes()) at p, copied
+// to o as copy_to_line_end() copies it, without its line end: returns where
+// its text ends, p moved past its line end, or nullptr when its line end does
+// not come before `budget`. By LF line ends a CR before the LF belongs to the
+// line end (o is taken back over it); by the CR rule an LF right after the CR
+// does, up to `stop`, the end of the pass's lines.
+inline const char* copy_pass_line(const char*& p, const char* budget, const char* stop, bool lf, char*& o) {
+    const char* const line = p;
+    const char* e = copy_to_line_end(p, budget, lf ? '\n' : '\r', o);
+    if (e == budget)
+        return nullptr;
+    p = e + 1;
+    if (lf && e != line && e[-1] == '\r') {
+        --e;
+        --o;
+    }
+    if (!lf && p != stop && *p == '\n')
+        ++p;
+    return e;
+}
+
 } // namespace tabrino

@@ -81,7 +81,6 @@ namespace {
 // the short last group, are left to the frame.
 RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size) {
     const bool lf = ctx.source.format().line_ends == LineEnds::LF;
-    const char line_end = lf ? '\n' : '\r';
     // A line gives its bytes and a comma or CR LF for a line end of at least
     // one byte: at most two bytes out for each in.
     return convert_in_passes(ctx, start, 2, 0, [&](std::string_view lines, std::size_t limit, char* o) {
@@ -92,17 +91,8 @@ RecordRun join_groups(JobContext& ctx, const RunStart& start, std::uint64_t size
         Pass pass;
         std::uint64_t in_group = 0;
         while (p < budget) {
-            const char* const line = p;
-            const char* const e = copy_to_line_end(p, budget, line_end, o);
-            if (e == budget)
+            if (copy_pass_line(p, budget, stop, lf, o) == nullptr)
                 break;
-            // By LF line ends a CR before the LF belongs to the line end.
-            if (lf && e != line && e[-1] == '\r')
-                --o;
-            p = e + 1;
-            // By the CR rule an LF right after the CR is part of the line end.
-            if (!lf && p != stop && *p == '\n')
-                ++p;
             if (++in_group < size) {
                 *o++ = ',';
                 continue;

@@ -177,7 +177,6 @@ Step WrapTextJob::convert_line(std::string_view line, JobContext& ctx) {
 
 RecordRun WrapTextJob::convert_run(JobContext& ctx, const RunStart& start) {
     const bool lf = ctx.source.format().line_ends == LineEnds::LF;
-    const char line_end = lf ? '\n' : '\r';
     // Every output line but the last of its source line ends in a blank of
     // its own, so a line of n bytes gives at most n output lines, each with
     // two bytes of line end: with the source's line end of at least one byte,
@@ -191,18 +190,9 @@ RecordRun WrapTextJob::convert_run(JobContext& ctx, const RunStart& start) {
             // Most lines fit as they are: copied while their end is looked for.
             const char* const line = p;
             char* const at = o;
-            const char* e = copy_to_line_end(p, budget, line_end, o);
-            if (e == budget)
+            const char* const e = copy_pass_line(p, budget, stop, lf, o);
+            if (e == nullptr)
                 break;
-            p = e + 1;
-            // By LF line ends a CR before the LF belongs to the line end.
-            if (lf && e != line && e[-1] == '\r') {
-                --e;
-                --o;
-            }
-            // By the CR rule an LF right after the CR is part of the line end.
-            if (!lf && p != stop && *p == '\n')
-                ++p;
             const auto size = static_cast<std::size_t>(e - line);
             if (size <= width_) {
                 o[0] = '\r';
