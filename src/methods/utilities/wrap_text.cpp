@@ -60,7 +60,7 @@ inline const char* last_blank(const char* floor, const char* p, std::size_t n) {
 // without its line end. Written once for the writer and for a pass's own
 // stores.
 template <class Put>
-void wrap_pieces(std::string_view line, std::size_t width, Put&& put) {
+inline void wrap_pieces(std::string_view line, std::size_t width, Put&& put) {
     const char* data = line.data();
     std::size_t start = 0;
     while (line.size() - start > width) {
@@ -130,11 +130,21 @@ struct PutRecord {
     }
 };
 
-// Stores each output line at o, which has room for it.
+// Stores each output line at o, which has room for it and kStoreSlack more
+// bytes; the source may be read up to `end`. A line of up to 32 bytes takes
+// one or two block moves (the second ending with the line).
 struct PutAt {
     char*& o;
+    const char* end;
     void operator()(const char* data, std::size_t size) const {
-        std::memcpy(o, data, size);
+        if (size <= 16 && end - data >= 16) {
+            std::memcpy(o, data, 16);
+        } else if (size > 16 && size <= 32) {
+            std::memcpy(o, data, 16);
+            std::memcpy(o + size - 16, data + size - 16, 16);
+        } else {
+            std::memcpy(o, data, size);
+        }
         o[size] = '\r';
         o[size + 1] = '\n';
         o += size + 2;
@@ -201,9 +211,9 @@ RecordRun WrapTextJob::convert_run(JobContext& ctx, const RunStart& start) {
             } else {
                 o = at;
                 if (chars_)
-                    wrap_utf8_pieces(std::string_view(line, size), width_, PutAt{o});
+                    wrap_utf8_pieces(std::string_view(line, size), width_, PutAt{o, stop});
                 else
-                    wrap_pieces(std::string_view(line, size), width_, PutAt{o});
+                    wrap_pieces(std::string_view(line, size), width_, PutAt{o, stop});
             }
             ++pass.records;
             pass.bytes = static_cast<std::size_t>(p - lines.data());
