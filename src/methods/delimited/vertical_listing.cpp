@@ -129,9 +129,10 @@ RecordRun VerticalListingJob::convert_run(JobContext& ctx, const RunStart& start
     // convert_line() also serves this way; between lines a pass polls only
     // for Ctrl-C, after the pass. A line the pass cannot take goes record by
     // record.
-    return convert_lines_in_passes(ctx, start, 2, [&](std::string_view line, const char* readable, char* o, char* o_end) {
-        return line_block_at(trim_spaces(line), readable, compress_, o, o_end);
-    });
+    return convert_lines_in_passes(
+        ctx, start, 2, [&](std::string_view line, const char* readable, char* o, char* o_end) {
+            return line_block_at(trim_spaces(line), readable, compress_, o, o_end);
+        });
 }
 
 } // namespace tabrino

@@ -296,7 +296,8 @@ void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter
         return;
     }
     char* const start = out.reserve(bound);
-    out.commit(static_cast<std::size_t>(fixed_as_comma_at<Utf8>(start, line, line.data() + line.size(), table) - start));
+    char* const o = fixed_as_comma_at<Utf8>(start, line, line.data() + line.size(), table);
+    out.commit(static_cast<std::size_t>(o - start));
 }
 
 // Bytes a line's restructured record may take, kSlack and the record's end
@@ -354,7 +355,8 @@ void restructured(std::string_view line, const FieldTable& table, RecordWriter& 
         return;
     }
     char* const start = out.reserve(bound);
-    out.commit(static_cast<std::size_t>(restructured_at<Utf8>(start, line, line.data() + line.size(), table) - start));
+    char* const o = restructured_at<Utf8>(start, line, line.data() + line.size(), table);
+    out.commit(static_cast<std::size_t>(o - start));
 }
 
 // The records of lines in a pass (convert_lines_in_passes): at o when their
@@ -373,16 +375,35 @@ char* comma_in_pass(std::string_view line, const char* readable, const FieldTabl
     return fixed_as_comma_at<Utf8>(o, line, readable, table);
 }
 
+// `most` is a room that any line's record fits in (see most_restructured_room()):
+// when the pass has it, the line's own room is not worked out.
 template <bool Utf8>
-char* restructured_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
-                           char* o_end) {
+char* restructured_in_pass(std::string_view line, const char* readable, const FieldTable& table,
+                           std::size_t most, char* o, char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return restructured_in_pass<false>(line, readable, table, o, o_end);
+            return restructured_in_pass<false>(line, readable, table, most, o, o_end);
     }
-    if (restructured_room<Utf8>(line.size(), table) > static_cast<std::size_t>(o_end - o) + kSlack)
+    const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
+    if (most > room && restructured_room<Utf8>(line.size(), table) > room)
         return nullptr;
     return restructured_at<Utf8>(o, line, readable, table);
+}
+
+// A room that the restructured record of any line fits in, UTF-8 or not: a
+// value never takes more than its field's length, in bytes four times as
+// many; SIZE_MAX when that does not fit in a number.
+std::size_t most_restructured_room(const FieldTable& table, bool utf8) {
+    std::size_t most = 2 + kSlack;
+    for (const SpecField& f : table.fields) {
+        std::size_t bytes = 0;
+        std::size_t value = 0;
+        if (__builtin_mul_overflow(f.length, utf8 ? 4 : 1, &bytes) ||
+            __builtin_add_overflow(utf8 ? f.width : 0, bytes, &value) ||
+            __builtin_add_overflow(most, utf8 ? value : std::max(f.width, f.length), &most))
+            return SIZE_MAX;
+    }
+    return most;
 }
 
 // A field cut to its width: its first `width` characters.
@@ -626,25 +647,30 @@ JobPolicy comma_to_fixed_policy() {
 // A record takes about as many bytes as its line, quotes added and padding
 // taken away: passes are sized for twice that.
 RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
-        return utf8_ ? comma_in_pass<true>(line, readable, table_, o, o_end) : comma_in_pass<false>(line, readable, table_, o, o_end);
-    });
+    return convert_lines_in_passes(
+        ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
+            return utf8_ ? comma_in_pass<true>(line, readable, table_, o, o_end)
+                         : comma_in_pass<false>(line, readable, table_, o, o_end);
+        });
 }
 
 // Fields are padded to their widths: passes are sized for records of twice
 // their lines.
 RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
-        return utf8_ ? comma_line_in_pass<true>(line, readable, table_, o, o_end)
-                     : comma_line_in_pass<false>(line, readable, table_, o, o_end);
-    });
+    return convert_lines_in_passes(
+        ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
+            return utf8_ ? comma_line_in_pass<true>(line, readable, table_, o, o_end)
+                         : comma_line_in_pass<false>(line, readable, table_, o, o_end);
+        });
 }
 
 RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {
-    return convert_lines_in_passes(ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
-        return utf8_ ? restructured_in_pass<true>(line, readable, table_, o, o_end)
-                     : restructured_in_pass<false>(line, readable, table_, o, o_end);
-    });
+    const std::size_t most = most_restructured_room(table_, utf8_);
+    return convert_lines_in_passes(
+        ctx, start, 2, [this, most](std::string_view line, const char* readable, char* o, char* o_end) {
+            return utf8_ ? restructured_in_pass<true>(line, readable, table_, most, o, o_end)
+                         : restructured_in_pass<false>(line, readable, table_, most, o, o_end);
+        });
 }
 
 } // namespace tabrino
