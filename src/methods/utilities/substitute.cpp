@@ -75,6 +75,9 @@ const char* Substituter::write_lines(const char* p, const char* budget, const ch
                                      char*& o, std::uint64_t& lines) const {
     const char line_end = lf_ends ? '\n' : '\r';
     const std::size_t f = from_.size();
+    // The next FROM is looked for across lines: it holds no line end, so it
+    // lies inside one line, and the lines before it cost no search.
+    const char* next = find(std::string_view(p, static_cast<std::size_t>(budget - p)));
     while (p < budget) {
         // Most lines hold no FROM: copied as they are found, and written again
         // from the first replacement on when they do.
@@ -90,8 +93,9 @@ const char* Substituter::write_lines(const char* p, const char* budget, const ch
         if (lf_ends && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         o = out + line.size();
-        if (const char* hit = find(line); hit != nullptr) {
+        if (next != nullptr && next < e) {
             // The bytes before the first replacement are in place already.
+            const char* hit = next;
             auto at = static_cast<std::size_t>(hit - line.data());
             o = RecordWriter::copy(out + at, to_);
             line.remove_prefix(at + f);
@@ -102,6 +106,7 @@ const char* Substituter::write_lines(const char* p, const char* budget, const ch
                 line.remove_prefix(at + f);
             }
             o = RecordWriter::copy(o, line);
+            next = find(std::string_view(e, static_cast<std::size_t>(budget - e)));
         }
         o[0] = '\r';
         o[1] = '\n';
