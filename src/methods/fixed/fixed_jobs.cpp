@@ -221,6 +221,17 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
 // Western code page has it) or UTF-8 characters; the byte versions are the hot
 // loops of 8-bit files and are compiled without any trace of the UTF-8 work.
 
+// The value of a field of the line and the characters it holds.
+template <bool Utf8>
+inline Chars field_value(std::string_view line, [[maybe_unused]] CharCursor& chars, const SpecField& f) {
+    if constexpr (Utf8) {
+        return trimmed(chars.cut(f.start, f.length));
+    } else {
+        const std::string_view v = cut_trimmed(line, f.start, f.length);
+        return Chars{v, v.size()};
+    }
+}
+
 // Bytes a line's comma-delimited record may take, kSlack and the record's end
 // included; at most `most` when that is enough (the bound is then not exact).
 // No value is longer than the line, which needs no pass over the table and is
@@ -244,14 +255,10 @@ std::size_t comma_room(std::size_t n, const FieldTable& table, std::size_t most)
 // The source may be read up to `end`, past the line's end.
 template <bool Utf8>
 char* fixed_as_comma_at(char* const start, std::string_view line, const char* end, const FieldTable& table) {
-    [[maybe_unused]] CharCursor chars(line);
+    CharCursor chars(line);
     char* o = start;
     for (const SpecField& f : table.fields) {
-        std::string_view value;
-        if constexpr (Utf8)
-            value = trimmed(chars.cut(f.start, f.length)).bytes;
-        else
-            value = cut_trimmed(line, f.start, f.length);
+        const std::string_view value = field_value<Utf8>(line, chars, f).bytes;
         if (f.numeric) {
             o = RecordWriter::copy_blocks(o, value.data(), value.size(), end);
         } else {
@@ -273,17 +280,13 @@ template <bool Utf8>
 void fixed_as_comma(std::string_view line, const FieldTable& table, RecordWriter& out) {
     const std::size_t bound = comma_room<Utf8>(line.size(), table, kDirectLimit);
     if (bound > kDirectLimit) {
-        [[maybe_unused]] CharCursor chars(line);
+        CharCursor chars(line);
         bool first = true;
         for (const SpecField& f : table.fields) {
             if (!first)
                 out.put(',');
             first = false;
-            std::string_view value;
-            if constexpr (Utf8)
-                value = trimmed(chars.cut(f.start, f.length)).bytes;
-            else
-                value = cut_trimmed(line, f.start, f.length);
+            const std::string_view value = field_value<Utf8>(line, chars, f).bytes;
             if (f.numeric) {
                 out.write(value);
             } else {
@@ -314,17 +317,6 @@ std::size_t restructured_room(std::size_t n, const FieldTable& table) {
         }
     }
     return bound;
-}
-
-// The value of a field of the line and the characters it holds.
-template <bool Utf8>
-inline Chars field_value(std::string_view line, [[maybe_unused]] CharCursor& chars, const SpecField& f) {
-    if constexpr (Utf8) {
-        return trimmed(chars.cut(f.start, f.length));
-    } else {
-        const std::string_view v = cut_trimmed(line, f.start, f.length);
-        return Chars{v, v.size()};
-    }
 }
 
 // The record of a line at o, which has restructured_room() bytes; returns its
