@@ -325,6 +325,8 @@ JobResult run_job(JobHost& host, const JobFiles& files, const JobPolicy& policy,
     // outside lets the method convert a run of records in one go: what it
     // sees is the same, record for record.
     bool runs = !calls.count && !calls.yield && !calls.stop;
+    if (runs && method.light_runs())
+        writer.write_here();
     while (!ended && !reader.at_end()) {
         if (busy_each)
             set_busy(true);

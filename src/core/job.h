@@ -154,6 +154,10 @@ public:
     // records one after another without returning to the frame, for a
     // buffer's worth of the source at most. By default it offers none.
     virtual RecordRun convert_run(JobContext& ctx, const RunStart& start);
+    // True when the method's runs do so little per byte that their
+    // destination is best written on the converting thread: a thread of its
+    // own would overlap little and take every buffer across cores.
+    virtual bool light_runs() const { return false; }
 
 protected:
     ~JobMethod() = default;
@@ -338,12 +342,12 @@ RecordRun convert_in_passes(JobContext& ctx, const RunStart& start, std::size_t 
 
 // convert_in_passes() for a method that converts each line on its own:
 // `convert(line, readable, o, o_end)` writes the record of one line (without
-// its line end) at o and returns where it ends, or nullptr when the line is not one it
-// converts in a pass (its worst case needs more room than o_end - o, or its
-// record goes on past the line), which ends the pass before it. It may store
-// up to kStoreSlack bytes past o_end, and read the source up to `readable`,
-// past the line's end, for block copies. `per_byte` is the output expected per
-// byte of source: it only sizes the passes.
+// its line end) at o and returns where it ends, or nullptr when the line is
+// not one it converts in a pass (its worst case needs more room than
+// o_end - o, or its record goes on past the line), which ends the pass before
+// it. It may store up to kStoreSlack bytes past o_end, and read the source up
+// to `readable`, past the line's end, for block copies. `per_byte` is the
+// output expected per byte of source: it only sizes the passes.
 template <class Convert>
 RecordRun convert_lines_in_passes(JobContext& ctx, const RunStart& start, std::size_t per_byte, Convert&& convert) {
     const bool lf = ctx.source.format().line_ends == LineEnds::LF;

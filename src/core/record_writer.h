@@ -153,6 +153,13 @@ public:
     // Flushes and closes; a failure there is remembered like any other.
     void close();
 
+    // Writes on the calling thread from here on, never behind it (before the
+    // first flush).
+    void write_here() {
+        assert(behind_ == nullptr && "no write has gone behind yet");
+        regular_ = false;
+    }
+
     // How many failures have happened; the description of the last one. A
     // failure of a write still in progress counts from the moment it happened.
     std::size_t failures() {

@@ -32,6 +32,7 @@ public:
     bool check(JobHost& host) override;
     Step convert(JobContext& ctx) override;
     RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
+    bool light_runs() const override { return true; }
 
 private:
     std::function<double()> group_size_;

@@ -45,6 +45,7 @@ class TabToCommaJob final : public LineMethod {
 public:
     Step convert_line(std::string_view line, JobContext& ctx) override;
     RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
+    bool light_runs() const override { return true; }
 };
 
 inline JobPolicy tab_to_comma_policy() { return JobPolicy{}; }

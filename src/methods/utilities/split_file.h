@@ -31,6 +31,7 @@ public:
     bool check(JobHost& host) override;
     Step convert(JobContext& ctx) override;
     RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
+    bool light_runs() const override { return !chars_; }
 
 private:
     Step convert_chars(JobContext& ctx);

@@ -36,6 +36,7 @@ public:
     bool check(JobHost& host) override;
     Step convert_line(std::string_view line, JobContext& ctx) override;
     RecordRun convert_run(JobContext& ctx, const RunStart& start) override;
+    bool light_runs() const override { return true; }
 
 private:
     std::string text_;
