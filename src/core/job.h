@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/interrupt.h"
+#include "core/line_blocks.h"
 #include "core/line_reader.h"
 #include "core/message.h"
 #include "core/messages.h"
@@ -362,14 +363,8 @@ RecordRun convert_lines_in_passes(JobContext& ctx, const RunStart& start, std::s
             const void* at = std::memchr(p, line_end, static_cast<std::size_t>(budget - p));
             if (at == nullptr)
                 break;
-            const char* e = static_cast<const char*>(at);
-            const char* next = e + 1;
-            // By LF line ends a CR before the LF belongs to the line end; by
-            // the CR rule an LF right after the CR does.
-            if (lf && e != p && e[-1] == '\r')
-                --e;
-            if (!lf && next != stop && *next == '\n')
-                ++next;
+            const char* next = nullptr;
+            const char* const e = pass_line_text_end(p, static_cast<const char*>(at), stop, lf, next);
             char* const written = convert(std::string_view(p, static_cast<std::size_t>(e - p)), stop, o, o_end);
             if (written == nullptr)
                 break;

@@ -106,25 +106,31 @@ inline const char* copy_to_line_end(const char* p, const char* stop, char line_e
     return e;
 }
 
-// The next line of a pass over whole lines (convert_in_passes()) at p, copied
-// to o as copy_to_line_end() copies it, without its line end: returns where
-// its text ends, p moved past its line end, or nullptr when its line end does
-// not come before `budget`. By LF line ends a CR before the LF belongs to the
-// line end (o is taken back over it); by the CR rule an LF right after the CR
-// does, up to `stop`, the end of the pass's lines.
+// Where the text of a line of a pass over whole lines (convert_in_passes())
+// ends, its line end found at e; `next` is set past the line end. By LF line
+// ends a CR before the LF belongs to the line end; by the CR rule an LF right
+// after the CR does, up to `stop`, the end of the pass's lines.
+inline const char* pass_line_text_end(const char* line, const char* e, const char* stop, bool lf,
+                                      const char*& next) {
+    next = e + 1;
+    if (lf && e != line && e[-1] == '\r')
+        return e - 1;
+    if (!lf && next != stop && *next == '\n')
+        ++next;
+    return e;
+}
+
+// The next line of a pass at p, copied to o as copy_to_line_end() copies it,
+// without its line end: returns where its text ends, p moved past its line
+// end, or nullptr when its line end does not come before `budget`.
 inline const char* copy_pass_line(const char*& p, const char* budget, const char* stop, bool lf, char*& o) {
     const char* const line = p;
-    const char* e = copy_to_line_end(p, budget, lf ? '\n' : '\r', o);
+    const char* const e = copy_to_line_end(p, budget, lf ? '\n' : '\r', o);
     if (e == budget)
         return nullptr;
-    p = e + 1;
-    if (lf && e != line && e[-1] == '\r') {
-        --e;
-        --o;
-    }
-    if (!lf && p != stop && *p == '\n')
-        ++p;
-    return e;
+    const char* const text_end = pass_line_text_end(line, e, stop, lf, p);
+    o -= e - text_end; // a CR taken into the line end is taken back
+    return text_end;
 }
 
 } // namespace tabrino
