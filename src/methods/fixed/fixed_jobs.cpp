@@ -9,6 +9,10 @@
 #include "core/case_table.h"
 #include "core/text_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabrino {
 
 namespace {
@@ -217,6 +221,75 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
     return RecordWriter::copy_blocks(o, value.data(), value.size(), end);
 }
 
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes at p that is not a space.
+inline std::uint32_t non_spaces(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+}
+
+// The bytes of a cut at b (a bit each in `cut`) without leading and trailing
+// spaces, from two sixteen-byte compares: 32 bytes at b must be readable.
+inline std::string_view short_trimmed(const char* b, std::uint32_t cut) {
+    const std::uint32_t keep = (non_spaces(b) | non_spaces(b + 16) << 16) & cut;
+    if (keep == 0)
+        return {b, 0};
+    const int first = std::countr_zero(keep);
+    return {b + first, static_cast<std::size_t>(std::bit_width(keep)) - static_cast<std::size_t>(first)};
+}
+
+// The value's 32 bytes at o, kept up to its size: 32 bytes from the value's
+// start must be readable, and o must have 32 bytes of room.
+inline char* put_short(char* o, std::string_view v) {
+    std::memcpy(o, v.data(), 16);
+    std::memcpy(o + 16, v.data() + 16, 16);
+    return o + v.size();
+}
+
+// The comma-delimited record of a line that holds every cut whole and whose
+// source is readable for WholeCuts::reach bytes from its start.
+char* whole_cuts_as_comma(char* const start, const char* line, const WholeCuts& w) {
+    char* o = start;
+    for (const WholeCuts::Cut& c : w.cuts) {
+        // The quotes are stored either way and kept only for a text field.
+        *o = '"';
+        o += c.quoted;
+        o = put_short(o, short_trimmed(line + c.at, c.keep));
+        *o = '"';
+        o += c.quoted;
+        *o++ = ',';
+    }
+    if (o != start)
+        --o;
+    o[0] = '\r';
+    o[1] = '\n';
+    return o + 2;
+}
+
+// The same for the restructured record.
+char* whole_cuts_restructured(char* o, const char* line, const WholeCuts& w) {
+    for (const WholeCuts::Cut& c : w.cuts) {
+        const std::string_view v = short_trimmed(line + c.at, c.keep);
+        const std::size_t d = c.width > v.size() ? c.width - v.size() : 0;
+        if (c.fill == Fill::Left) {
+            o = fill_in(put_short(o, v), ' ', d);
+        } else {
+            o = put_short(fill_in(o, c.fill == Fill::Zero ? '0' : ' ', d), v);
+        }
+    }
+    o[0] = '\r';
+    o[1] = '\n';
+    return o + 2;
+}
+
+// Whether a line of bytes is one for the WholeCuts path, in a pass with `room`.
+inline bool takes_whole_cuts(const WholeCuts& w, std::string_view line, const char* readable,
+                             std::size_t need, std::size_t room) {
+    return w.usable && line.size() >= w.line_size &&
+           static_cast<std::size_t>(readable - line.data()) >= w.reach && need <= room;
+}
+#endif
+
 // The writers below count bytes (Utf8 false: every byte one character, as the
 // Western code page has it) or UTF-8 characters; the byte versions are the hot
 // loops of 8-bit files and are compiled without any trace of the UTF-8 work.
@@ -355,13 +428,19 @@ void restructured(std::string_view line, const FieldTable& table, RecordWriter& 
 // room fits before o_end, kSlack aside; otherwise nullptr, and the frame
 // writes the line. UTF-8 lines without a byte above 0x7F are taken by bytes.
 template <bool Utf8>
-char* comma_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
-                    char* o_end) {
+char* comma_in_pass(std::string_view line, const char* readable, const FieldTable& table,
+                    [[maybe_unused]] const WholeCuts& cuts, char* o, char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return comma_in_pass<false>(line, readable, table, o, o_end);
+            return comma_in_pass<false>(line, readable, table, cuts, o, o_end);
     }
     const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
+#if defined(__SSE2__)
+    if constexpr (!Utf8) {
+        if (takes_whole_cuts(cuts, line, readable, cuts.comma_room, room))
+            return whole_cuts_as_comma(o, line.data(), cuts);
+    }
+#endif
     if (comma_room<Utf8>(line.size(), table, room) > room)
         return nullptr;
     return fixed_as_comma_at<Utf8>(o, line, readable, table);
@@ -371,12 +450,18 @@ char* comma_in_pass(std::string_view line, const char* readable, const FieldTabl
 // when the pass has it, the line's own room is not worked out.
 template <bool Utf8>
 char* restructured_in_pass(std::string_view line, const char* readable, const FieldTable& table,
-                           std::size_t most, char* o, char* o_end) {
+                           [[maybe_unused]] const WholeCuts& cuts, std::size_t most, char* o, char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return restructured_in_pass<false>(line, readable, table, most, o, o_end);
+            return restructured_in_pass<false>(line, readable, table, cuts, most, o, o_end);
     }
     const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
+#if defined(__SSE2__)
+    if constexpr (!Utf8) {
+        if (takes_whole_cuts(cuts, line, readable, cuts.restructured_room, room))
+            return whole_cuts_restructured(o, line.data(), cuts);
+    }
+#endif
     if (most > room && restructured_room<Utf8>(line.size(), table) > room)
         return nullptr;
     return restructured_at<Utf8>(o, line, readable, table);
@@ -572,10 +657,39 @@ bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& tab
     return comma_line_as_fixed<false>(line, table, out);
 }
 
+WholeCuts whole_cuts(const FieldTable& table) {
+    WholeCuts w;
+#if defined(__SSE2__)
+    // Widths this large go by the general path, which never overflows a sum.
+    constexpr std::size_t kLargest = std::size_t{1} << 20;
+    // A value is stored as 32 bytes, whatever its size.
+    w.comma_room = 2 + 32;
+    w.restructured_room = 2 + 32;
+    for (const SpecField& f : table.fields) {
+        if (f.start < 1 || f.start > kLargest || f.length > 32 || f.width > kLargest)
+            return WholeCuts{};
+        const std::size_t at = f.start - 1;
+        w.cuts.push_back({static_cast<std::uint32_t>(at),
+                          static_cast<std::uint32_t>((std::uint64_t{1} << f.length) - 1),
+                          static_cast<std::uint32_t>(f.width), f.fill,
+                          static_cast<std::uint8_t>(f.numeric ? 0 : 1)});
+        w.line_size = std::max(w.line_size, at + f.length);
+        w.reach = std::max(w.reach, at + 64);
+        w.comma_room += f.length + 3;
+        w.restructured_room += std::max(f.width, f.length);
+    }
+    w.usable = true;
+#endif
+    return w;
+}
+
 bool SpecJob::check(JobHost& host) {
     std::string message = read_spec(spec_path_, layout_, table_);
-    if (message.empty())
+    if (message.empty()) {
+        if (layout_ != SpecLayout::CommaToFixed)
+            cuts_ = whole_cuts(table_);
         return true;
+    }
     host.ask(notice(message));
     return false;
 }
@@ -641,8 +755,8 @@ JobPolicy comma_to_fixed_policy() {
 RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
     return convert_lines_in_passes(
         ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
-            return utf8_ ? comma_in_pass<true>(line, readable, table_, o, o_end)
-                         : comma_in_pass<false>(line, readable, table_, o, o_end);
+            return utf8_ ? comma_in_pass<true>(line, readable, table_, cuts_, o, o_end)
+                         : comma_in_pass<false>(line, readable, table_, cuts_, o, o_end);
         });
 }
 
@@ -660,8 +774,8 @@ RecordRun RestructureJob::convert_run(JobContext& ctx, const RunStart& start) {
     const std::size_t most = most_restructured_room(table_, utf8_);
     return convert_lines_in_passes(
         ctx, start, 2, [this, most](std::string_view line, const char* readable, char* o, char* o_end) {
-            return utf8_ ? restructured_in_pass<true>(line, readable, table_, most, o, o_end)
-                         : restructured_in_pass<false>(line, readable, table_, most, o, o_end);
+            return utf8_ ? restructured_in_pass<true>(line, readable, table_, cuts_, most, o, o_end)
+                         : restructured_in_pass<false>(line, readable, table_, cuts_, most, o, o_end);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,26 @@ bool write_comma_as_fixed_utf8(const SplitRecord& record, const FieldTable& tabl
 bool write_comma_line_as_fixed_utf8(std::string_view line, const FieldTable& table,
                                     RecordWriter& out);
 
+// A table's cuts made ready for the lines that hold every one of them whole:
+// when each cut is 32 bytes or less, such a line is converted by bytes with
+// no bound check per field (see the converters' passes).
+struct WholeCuts {
+    struct Cut {
+        std::uint32_t at;   // start - 1
+        std::uint32_t keep; // a bit for each byte of the cut
+        std::uint32_t width;
+        Fill fill;
+        std::uint8_t quoted; // 1 for a text field, 0 for a numeric one
+    };
+    std::vector<Cut> cuts;
+    bool usable = false;
+    std::size_t line_size = 0; // lines at least this long hold every cut
+    std::size_t reach = 0;     // bytes read from a line's start: 64 past each cut's start
+    std::size_t comma_room = 0;       // most bytes of a comma-delimited record, slack included
+    std::size_t restructured_room = 0; // the same for a restructured one
+};
+WholeCuts whole_cuts(const FieldTable& table);
+
 // The converters read their spec file as their method check.
 class SpecJob : public LineMethod {
 public:
@@ -68,6 +89,7 @@ public:
 protected:
     ~SpecJob() = default;
     FieldTable table_;
+    WholeCuts cuts_;
     bool utf8_ = false;
 
 private:

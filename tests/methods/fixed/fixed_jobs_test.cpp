@@ -358,24 +358,33 @@ TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsTheOtherConvertersDo) {
     for (int i = 0; i < 8; ++i)
         forty += "4,L\r\n3,Z\r\n9,R\r\n12,L\r\n" + std::string(i == 7 ? "1,L" : "1,L\r\n");
     const std::string to_fixed[] = {dir.write("to_fixed.txt", forty), dir.write("narrow_fixed.txt", "3,L\r\n5,R")};
-    const std::string to_comma = dir.write("to_comma.txt", "1,3\r\n2,10,N\r\n5,200\r\n60,5\r\n300,5,N");
+    // Tables whose cuts are all short take lines that hold every cut by a
+    // path of their own: ASCII lines of up to 80 bytes are on both sides of it.
+    const std::string ascii = testing::random_lines(rng, 300'000, "ab   7\"", 1000, 70'000);
+    const std::pair<std::string, std::string> to_comma[] = {
+        {dir.write("to_comma.txt", "1,3\r\n2,10,N\r\n5,200\r\n60,5\r\n300,5,N"), text},
+        {dir.write("short_comma.txt", "1,3\r\n2,10,N\r\n9,32\r\n20,16,N\r\n33,1"), ascii}};
     // A width too wide for any pass, on a source short enough for its records.
     const std::pair<std::string, std::string> restructure[] = {
         {dir.write("narrow.txt", "5,R|2,10\r\n3,Z|1,3\r\n40,L|5,200\r\n2,L|300,5"), text},
+        {dir.write("short.txt", "5,R|2,10\r\n3,Z|1,3\r\n40,L|9,32\r\n2,L|33,1\r\n1,R|20,16"), ascii},
         {dir.write("wide.txt", "70000,L|1,5\r\n3,R|4,2"), text.substr(0, 400)}};
     const TextChoice choices[] = {{EncodingChoice::Western, LineEndsChoice::Automatic},
                                   {EncodingChoice::Western, LineEndsChoice::LF},
                                   {EncodingChoice::Utf8, LineEndsChoice::Automatic},
                                   {EncodingChoice::Utf8, LineEndsChoice::LF}};
     for (const TextChoice& choice : choices) {
-        auto r = testing::run_both_ways(
-            [&](JobHost& host, const JobFiles& files) {
-                FixedToCommaJob job(to_comma);
-                return run_job(host, files, fixed_to_comma_policy(), job);
-            },
-            text, choice);
-        EXPECT_EQ(r.result[0].outcome, Outcome::Completed);
-        EXPECT_TRUE(testing::same_both_ways(r)) << "fixed to comma";
+        testing::BothWays r;
+        for (const auto& [spec, source] : to_comma) {
+            r = testing::run_both_ways(
+                [&](JobHost& host, const JobFiles& files) {
+                    FixedToCommaJob job(spec);
+                    return run_job(host, files, fixed_to_comma_policy(), job);
+                },
+                source, choice);
+            EXPECT_EQ(r.result[0].outcome, Outcome::Completed) << spec;
+            EXPECT_TRUE(testing::same_both_ways(r)) << spec;
+        }
         for (const std::string& spec : to_fixed) {
             r = testing::run_both_ways(
                 [&](JobHost& host, const JobFiles& files) {
