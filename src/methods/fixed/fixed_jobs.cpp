@@ -597,17 +597,69 @@ bool comma_line_as_fixed(std::string_view line, const FieldTable& table, RecordW
     return true;
 }
 
+#if defined(__SSE2__)
+// comma_line_as_fixed_at() for a line of bytes by the FixedPlaces, which has
+// their room: a value and its padding of up to 32 bytes each, whose value's 32
+// bytes are readable, go as two blocks each. Without Checked the caller has
+// made sure of that for every field: each width is 32 or less and 32 bytes
+// past the line are readable.
+template <bool Checked>
+char* comma_line_placed_at(char* o, std::string_view line, const char* readable, const FixedPlaces& table) {
+    const FixedPlaces::Place* next = table.places.data();
+    const FixedPlaces::Place* const last = next + table.places.size();
+    if (!FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
+            if (next == last)
+                return false;
+            const FixedPlaces::Place& f = *next++;
+            const std::size_t n = text.size() < f.width ? text.size() : f.width;
+            const std::size_t d = f.width - n;
+            if (!Checked || (n <= 32 && d <= 32 && readable - text.data() >= 32)) {
+                const __m128i fill = _mm_set1_epi8(f.fill == Fill::Zero ? '0' : ' ');
+                if (f.fill == Fill::Left) {
+                    o = put_short(o, {text.data(), n});
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), fill);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), fill);
+                    o += d;
+                } else {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), fill);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), fill);
+                    o = put_short(o + d, {text.data(), n});
+                }
+            } else {
+                o = place_in(o, text.substr(0, n), n, readable, f.width, f.fill);
+            }
+            return true;
+        }))
+        return nullptr;
+    o[0] = '\r';
+    o[1] = '\n';
+    return o + 2;
+}
+#endif
+
 // The record of a line in a pass (convert_lines_in_passes): at o when the
 // line holds it and its room fits before o_end, kSlack aside; otherwise
 // nullptr, and the frame splits the record.
 template <bool Utf8>
-char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table, char* o,
-                         char* o_end) {
+char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table,
+                         [[maybe_unused]] const FixedPlaces& places, char* o, char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
-            return comma_line_in_pass<false>(line, readable, table, o, o_end);
+            return comma_line_in_pass<false>(line, readable, table, places, o, o_end);
     }
-    if (fixed_room<Utf8>(line, table) > static_cast<std::size_t>(o_end - o) + kSlack)
+    const std::size_t room = static_cast<std::size_t>(o_end - o) + kSlack;
+#if defined(__SSE2__)
+    if constexpr (!Utf8) {
+        if (places.usable) {
+            if (places.room > room)
+                return nullptr;
+            if (places.narrow && readable - (line.data() + line.size()) >= 32)
+                return comma_line_placed_at<false>(o, line, readable, places);
+            return comma_line_placed_at<true>(o, line, readable, places);
+        }
+    }
+#endif
+    if (fixed_room<Utf8>(line, table) > room)
         return nullptr;
     return comma_line_as_fixed_at<Utf8>(o, line, readable, table);
 }
@@ -683,10 +735,32 @@ WholeCuts whole_cuts(const FieldTable& table) {
     return w;
 }
 
+FixedPlaces fixed_places(const FieldTable& table) {
+    FixedPlaces p;
+#if defined(__SSE2__)
+    // A value or its padding may be stored as 32 bytes, whatever its size.
+    p.room = 2 + 32;
+    for (const SpecField& f : table.fields) {
+        if (!f.defined)
+            break;
+        // Widths this large go by the general path, which checks each record's room.
+        if (f.width > (std::size_t{1} << 20))
+            return FixedPlaces{};
+        p.places.push_back({static_cast<std::uint32_t>(f.width), f.fill});
+        p.room += f.width;
+        p.narrow = p.narrow && f.width <= 32;
+    }
+    p.usable = true;
+#endif
+    return p;
+}
+
 bool SpecJob::check(JobHost& host) {
     std::string message = read_spec(spec_path_, layout_, table_);
     if (message.empty()) {
-        if (layout_ != SpecLayout::CommaToFixed)
+        if (layout_ == SpecLayout::CommaToFixed)
+            places_ = fixed_places(table_);
+        else
             cuts_ = whole_cuts(table_);
         return true;
     }
@@ -765,8 +839,8 @@ RecordRun FixedToCommaJob::convert_run(JobContext& ctx, const RunStart& start) {
 RecordRun CommaToFixedJob::convert_run(JobContext& ctx, const RunStart& start) {
     return convert_lines_in_passes(
         ctx, start, 2, [this](std::string_view line, const char* readable, char* o, char* o_end) {
-            return utf8_ ? comma_line_in_pass<true>(line, readable, table_, o, o_end)
-                         : comma_line_in_pass<false>(line, readable, table_, o, o_end);
+            return utf8_ ? comma_line_in_pass<true>(line, readable, table_, places_, o, o_end)
+                         : comma_line_in_pass<false>(line, readable, table_, places_, o, o_end);
         });
 }
 

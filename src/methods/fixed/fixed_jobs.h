@@ -76,6 +76,21 @@ struct WholeCuts {
 };
 WholeCuts whole_cuts(const FieldTable& table);
 
+// The comma-to-fixed table's places up to its first undefined position, for
+// lines of bytes: a value and its padding of up to 32 bytes each are stored
+// as whole blocks.
+struct FixedPlaces {
+    struct Place {
+        std::uint32_t width;
+        Fill fill;
+    };
+    std::vector<Place> places;
+    bool usable = false;
+    bool narrow = true;   // every width is 32 or less
+    std::size_t room = 0; // most bytes of a record, slack included
+};
+FixedPlaces fixed_places(const FieldTable& table);
+
 // The converters read their spec file as their method check.
 class SpecJob : public LineMethod {
 public:
@@ -90,6 +105,7 @@ protected:
     ~SpecJob() = default;
     FieldTable table_;
     WholeCuts cuts_;
+    FixedPlaces places_;
     bool utf8_ = false;
 
 private:

@@ -354,10 +354,14 @@ TEST(FixedToComma, RunsOfLinesGiveTheWindowsRunAsTheOtherConvertersDo) {
     // fails a record early on, which ends the run.
     const std::string comma_text =
         testing::random_lines(rng, 300'000, "ab   ,\"7\xC3\xA9\r\n", std::size_t(-1));
-    std::string forty;
-    for (int i = 0; i < 8; ++i)
+    // Widths of up to 32 take a path of their own.
+    std::string forty, wide;
+    for (int i = 0; i < 8; ++i) {
         forty += "4,L\r\n3,Z\r\n9,R\r\n12,L\r\n" + std::string(i == 7 ? "1,L" : "1,L\r\n");
-    const std::string to_fixed[] = {dir.write("to_fixed.txt", forty), dir.write("narrow_fixed.txt", "3,L\r\n5,R")};
+        wide += "40,L\r\n3,Z\r\n33,R\r\n32,Z\r\n" + std::string(i == 7 ? "1,L" : "1,L\r\n");
+    }
+    const std::string to_fixed[] = {dir.write("to_fixed.txt", forty), dir.write("wide_fixed.txt", wide),
+                                    dir.write("narrow_fixed.txt", "3,L\r\n5,R")};
     // Tables whose cuts are all short take lines that hold every cut by a
     // path of their own: ASCII lines of up to 80 bytes are on both sides of it.
     const std::string ascii = testing::random_lines(rng, 300'000, "ab   7\"", 1000, 70'000);
