@@ -246,6 +246,21 @@ inline char* put_short(char* o, std::string_view v) {
     return o + v.size();
 }
 
+// 32 fill characters at o, as two blocks.
+inline void fill_32(char* o, char c) {
+    const __m128i block = _mm_set1_epi8(c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), block);
+}
+
+// n fill characters at o, up to 32 of them as two blocks: o needs 32 bytes of room.
+inline char* pad(char* o, char c, std::size_t n) {
+    if (n > 32)
+        return fill_in(o, c, n);
+    fill_32(o, c);
+    return o + n;
+}
+
 // The comma-delimited record of a line that holds every cut whole and whose
 // source is readable for WholeCuts::reach bytes from its start.
 char* whole_cuts_as_comma(char* const start, const char* line, const WholeCuts& w) {
@@ -272,9 +287,9 @@ char* whole_cuts_restructured(char* o, const char* line, const WholeCuts& w) {
         const std::string_view v = short_trimmed(line + c.at, c.keep);
         const std::size_t d = c.width > v.size() ? c.width - v.size() : 0;
         if (c.fill == Fill::Left) {
-            o = fill_in(put_short(o, v), ' ', d);
+            o = pad(put_short(o, v), ' ', d);
         } else {
-            o = put_short(fill_in(o, c.fill == Fill::Zero ? '0' : ' ', d), v);
+            o = put_short(pad(o, c.fill == Fill::Zero ? '0' : ' ', d), v);
         }
     }
     o[0] = '\r';
@@ -614,15 +629,12 @@ char* comma_line_placed_at(char* o, std::string_view line, const char* readable,
             const std::size_t n = text.size() < f.width ? text.size() : f.width;
             const std::size_t d = f.width - n;
             if (!Checked || (n <= 32 && d <= 32 && readable - text.data() >= 32)) {
-                const __m128i fill = _mm_set1_epi8(f.fill == Fill::Zero ? '0' : ' ');
                 if (f.fill == Fill::Left) {
                     o = put_short(o, {text.data(), n});
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), fill);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), fill);
+                    fill_32(o, ' ');
                     o += d;
                 } else {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), fill);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), fill);
+                    fill_32(o, f.fill == Fill::Zero ? '0' : ' ');
                     o = put_short(o + d, {text.data(), n});
                 }
             } else {
