@@ -56,13 +56,15 @@ for row in "${methods[@]}"; do
   echo "== $name"
   # reformat names its output by option; combine-files appends the source to a work file.
   case $name in
-    reformat) run='"$1" '"$args"' "$DST" "$SRC"' ;;
-    combine-files) run='"$1" '"$args"' "$DST" "$SRC"' ;;
-    *) run='"$1" '"$args"' "$SRC" "$DST"' ;;
+    reformat) run='@CLI@ '"$args"' "$DST" "$SRC"' ;;
+    combine-files) run='@CLI@ '"$args"' "$DST" "$SRC"' ;;
+    *) run='@CLI@ '"$args"' "$SRC" "$DST"' ;;
   esac
   cmds=(cat 'cat "$SRC" > "$DST"' "dd bs=1M" 'dd if="$SRC" of="$DST" bs=1M status=none')
   cmds+=("${peer[$name]%%|*}" "${peer[$name]#*|}")
-  [[ -n ${OLD:-} ]] && cmds+=("before" "bash -c '$run --quiet --yes 2>/dev/null' _ \"$OLD\"")
-  cmds+=("tabrino-cli" "bash -c '$run --quiet --yes 2>/dev/null' _ \"$CLI\"")
+  # Each build runs in hyperfine's own shell, as cat and the peers do: a
+  # second shell around it would add its start-up time to every run.
+  [[ -n ${OLD:-} ]] && cmds+=("before" "${run/@CLI@/\"$OLD\"} --quiet --yes 2>/dev/null")
+  cmds+=("tabrino-cli" "${run/@CLI@/\"$CLI\"} --quiet --yes 2>/dev/null")
   bench_compare "$src" "${cmds[@]}"
 done
