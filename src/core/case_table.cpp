@@ -45,12 +45,4 @@ std::string to_lower(std::string_view s) {
     return r;
 }
 
-std::string_view trim_spaces(std::string_view s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace tabrino
