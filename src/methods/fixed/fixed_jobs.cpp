@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/case_table.h"
+#include "core/line_blocks.h"
 #include "core/text_format.h"
 
 #if defined(__SSE2__)
@@ -223,10 +224,7 @@ inline char* place_in(char* o, std::string_view value, std::size_t chars, const 
 
 #if defined(__SSE2__)
 // A bit for each of the sixteen bytes at p that is not a space.
-inline std::uint32_t non_spaces(const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
-}
+inline std::uint32_t non_spaces(const char* p) { return ~equal_bytes(p, _mm_set1_epi8(' ')) & 0xFFFFu; }
 
 // The bytes of a cut at b (a bit each in `cut`) without leading and trailing
 // spaces, from two sixteen-byte compares: 32 bytes at b must be readable.

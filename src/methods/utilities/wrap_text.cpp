@@ -33,10 +33,7 @@ inline const char* last_blank(const char* floor, const char* p, std::size_t n) {
     const char* e = p + n;
 #if defined(__SSE2__)
     const __m128i blank = _mm_set1_epi8(' ');
-    auto blanks = [&](const char* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
-    };
+    auto blanks = [&](const char* at) { return equal_bytes(at, blank); };
     while (e - p >= 16) {
         e -= 16;
         if (const unsigned m = blanks(e); m != 0)
