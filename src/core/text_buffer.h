@@ -57,6 +57,16 @@ public:
         std::swap(limit_, other.limit_);
     }
 
+    // An empty buffer that writes into the caller's [begin, limit) until it
+    // needs more room, and from then on into storage of its own, the text
+    // written so far copied there: data() then tells which.
+    static TextBuffer over(char* begin, char* limit) {
+        TextBuffer b;
+        b.begin_ = b.end_ = begin;
+        b.limit_ = limit;
+        return b;
+    }
+
     std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
     bool empty() const { return end_ == begin_; }
     char* data() { return begin_; }

@@ -520,7 +520,8 @@ void RowRule::name_row(std::string& message) const {
     message += " (row " + std::to_string(position_ + 1) + ").";
 }
 
-ValueStatus RowRule::append_value_general(const SourceRecord& record, TextBuffer& out,
+template <class Record>
+ValueStatus RowRule::append_value_general(const Record& record, TextBuffer& out,
                                          bool& number, std::string& message) const {
     number = false;
     if (!error_.empty()) {

@@ -116,7 +116,8 @@ public:
 
     // The destination value of this row for a record, appended to out so that a
     // run can build a whole record in one buffer without a copy per field.
-    ValueStatus append_value(const SourceRecord& record, TextBuffer& out, bool& number,
+    template <class Record>
+    ValueStatus append_value(const Record& record, TextBuffer& out, bool& number,
                              std::string& message) const {
         if (!general_) {
             ValueStatus s = format_.append(record.value(source_), out, number, message);
@@ -129,7 +130,9 @@ public:
 
 private:
     // Rows with merged text, or with an error found when the row was prepared.
-    ValueStatus append_value_general(const SourceRecord& record, TextBuffer& out, bool& number,
+    // For a SourceRecord and a LineRecord.
+    template <class Record>
+    ValueStatus append_value_general(const Record& record, TextBuffer& out, bool& number,
                                     std::string& message) const;
     void name_row(std::string& message) const;
 

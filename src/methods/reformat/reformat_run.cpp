@@ -4,6 +4,7 @@
 
 #include "core/case_table.h"
 #include "core/files.h"
+#include "core/interrupt.h"
 #include "methods/reformat/reformat_rules.h"
 
 namespace tabrino {
@@ -47,10 +48,11 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
     }
 }
 
-bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::string& message) {
+template <class Record>
+bool RecordBuilder::build(const Record& record, TextBuffer& out, std::string& message) {
     mask_errors_.clear();
-    if (record.fields.size() > capacity_) {
-        message = "A source record has " + std::to_string(record.fields.size()) +
+    if (record.size() > capacity_) {
+        message = "A source record has " + std::to_string(record.size()) +
                   " fields; this spec takes records of at most " + std::to_string(capacity_) +
                   " fields.";
         return false;
@@ -117,6 +119,9 @@ bool RecordBuilder::build(const SourceRecord& record, TextBuffer& out, std::stri
     return true;
 }
 
+template bool RecordBuilder::build(const SourceRecord&, TextBuffer&, std::string&);
+template bool RecordBuilder::build(const LineRecord&, TextBuffer&, std::string&);
+
 namespace {
 
 // The window's progress bar moves every this many written records.
@@ -163,12 +168,7 @@ public:
     }
 
     Step convert(JobContext& ctx) override {
-        if (!started_) {
-            started_ = true;
-            split_options_.hook_yields = ctx.calls.yield;
-            if (view_ != nullptr)
-                view_->show_stop_button(true);
-        }
+        start(ctx);
         ctx.yield();
         if (ctx.stop_confirmed()) {
             ctx.host.reset_stop();
@@ -209,9 +209,54 @@ public:
             ctx.host.progress(ctx.source.position() + 1, length_);
         return Step::Counted;
     }
-    RecordRun convert_run(JobContext& ctx, const RunStart& start) override { return convert_run_of(*this, ctx, start); }
+    // The lines lying whole in the source's buffer, many records at a time
+    // straight into the writer's buffer. A line the pass does not take (blank,
+    // long, a quoted field that goes on, a record that ends the run or has a
+    // mask error, one too long for the room left) ends the pass before it, and
+    // the frame converts it as any record, with its messages. A stop asked
+    // for is seen by convert(), record by record.
+    RecordRun convert_run(JobContext& ctx, const RunStart& run_start) override {
+        start(ctx);
+        if (interrupt_requests() > 0)
+            return convert_run_of(*this, ctx, run_start);
+        std::uint64_t records = 0;
+        RecordRun run = convert_lines_in_passes(
+            ctx, run_start, 3, [&](std::string_view line, const char*, char* o, char* o_end) -> char* {
+                char* const end = record_at(line, o, o_end);
+                records += end != nullptr ? 1 : 0;
+                return end;
+            });
+        written_ += records;
+        if (records > 0)
+            ctx.host.progress(ctx.source.position() + 1, length_);
+        return run;
+    }
 
 private:
+    void start(JobContext& ctx) {
+        if (started_)
+            return;
+        started_ = true;
+        split_options_.hook_yields = ctx.calls.yield;
+        if (view_ != nullptr)
+            view_->show_stop_button(true);
+    }
+
+    // The record of a line of a pass with its line end at o, or nullptr when
+    // the pass leaves the line to convert().
+    char* record_at(std::string_view line, char* o, char* o_end) {
+        if (is_blank(line) || !line_record_.split(line))
+            return nullptr;
+        // Built in place; a record that outgrows the room is left to convert().
+        TextBuffer text = TextBuffer::over(o, o_end - 2);
+        if (!builder_->build(line_record_, text, message_) || !builder_->mask_errors().empty() || text.data() != o)
+            return nullptr;
+        char* const end = o + text.size();
+        end[0] = '\r';
+        end[1] = '\n';
+        return end + 2;
+    }
+
     // Only a yield per field: the run polls the stop once per record.
     void after_pass() override { host_->yield(); }
 
@@ -226,6 +271,7 @@ private:
     SplitOptions split_options_{.hook = this, .hook_polls = false};
     // Reused from record to record.
     SourceRecord record_;
+    LineRecord line_record_;
     TextBuffer record_text_;
     std::string message_;
 };

@@ -67,7 +67,9 @@ public:
     // Builds the record's text (without its line end) into out. False when the
     // record ends the run; `message` then says why. Mask errors do not end it:
     // their messages are in mask_errors() until the next build.
-    bool build(const SourceRecord& record, TextBuffer& out, std::string& message);
+    // For a SourceRecord and a LineRecord.
+    template <class Record>
+    bool build(const Record& record, TextBuffer& out, std::string& message);
     const std::vector<std::string>& mask_errors() const { return mask_errors_; }
 
 private:

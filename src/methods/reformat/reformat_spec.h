@@ -83,8 +83,41 @@ Sample count_first_record_fields(const std::string& source, std::size_t& count, 
 struct SourceRecord {
     FieldIndex fields;
 
+    std::size_t size() const { return fields.size(); }
     std::string_view value(std::size_t i) const { return i < fields.size() ? fields.text(i) : std::string_view{}; }
     bool unquoted(std::size_t i) const { return i < fields.size() && !fields.quoted(i); }
+};
+
+// The same for a record that lies in one short line, its fields taken apart
+// once so that each lookup is one load: for runs of many records, where a
+// spec reads the same fields several times per record.
+class LineRecord {
+public:
+    // False, as FieldSplitter::split_line(), for a line longer than
+    // FieldSplitter::kShortLine or one whose quoted field goes on (the record
+    // is then undefined). The fields lie in the line.
+    bool split(std::string_view line) {
+        if (line.size() > FieldSplitter::kShortLine)
+            return false;
+        // A line of n bytes has at most n + 1 fields.
+        if (fields_.size() < line.size() + 1)
+            fields_.resize(line.size() + 1);
+        Field* f = fields_.data();
+        if (!FieldSplitter::for_each_field_of_line(line, [&f](std::string_view text, std::size_t, bool quoted) {
+                *f++ = Field{text, quoted};
+            }))
+            return false;
+        size_ = static_cast<std::size_t>(f - fields_.data());
+        return true;
+    }
+
+    std::size_t size() const { return size_; }
+    std::string_view value(std::size_t i) const { return i < size_ ? fields_[i].text : std::string_view{}; }
+    bool unquoted(std::size_t i) const { return i < size_ && !fields_[i].quoted; }
+
+private:
+    std::vector<Field> fields_;
+    std::size_t size_ = 0;
 };
 
 // The built-in format names, in the order the format list shows them.

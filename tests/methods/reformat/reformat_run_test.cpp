@@ -2,7 +2,9 @@
 
 #include "support/split_line.h"
 
+#include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "methods/reformat/reformat_run.h"
 #include "support/scripted_host.h"
@@ -330,6 +332,96 @@ TEST(RecordBuilderShortGrid, BuildsWhatTheWholeGridBuilds) {
                 << c.name << ": " << text;
             EXPECT_EQ(a.view(), b.view()) << c.name << ": " << text;
             EXPECT_EQ(message_a, message_b) << c.name << ": " << text;
+        }
+    }
+}
+
+
+// A host that takes no call per record (the command line's) converts many
+// lines in one pass; it must write, count, show and end as the window's run
+// does: on numbers, dates, padded names and stray bytes, with blank lines,
+// quoted fields that go on, lines too long for a pass, records that end the
+// run and mask errors.
+TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
+    std::mt19937 rng(20261217);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto field = [&]() -> std::string {
+        switch (pick(7)) {
+        case 0: return std::to_string(pick(100000));
+        case 1: return std::to_string(pick(100000)) + "." + std::to_string(pick(100));
+        case 2: return std::to_string(pick(14)) + "/" + std::to_string(pick(32)) + "/" + std::to_string(1900 + pick(130));
+        case 3: return "\"" + std::string(pick(3), ' ') + "ann  lee" + std::string(pick(2), ' ') + "\"";
+        case 4: return "";
+        case 5: return "\"a,b\"";
+        default: {
+            // Never a quote first: a quoted field that never ends would take the rest.
+            std::string s = "x";
+            for (std::size_t k = pick(12); k > 0; --k)
+                s += "x9 ./-\"q"[pick(8)];
+            return s;
+        }
+        }
+    };
+    auto source = [&](std::size_t records) {
+        std::string text;
+        for (std::size_t i = 0; i < records; ++i) {
+            if (pick(40) == 0) {
+                text += pick(2) == 0 ? "\r\n" : "   \r\n";
+                continue;
+            }
+            std::string line;
+            for (std::size_t k = pick(8); k > 0; --k)
+                line += field() + ",";
+            line += field();
+            if (pick(300) == 0)
+                line += ",\"" + std::string(3000, 'w') + "\"";
+            if (pick(60) == 0)
+                line += ",\"goes\r\non\"";
+            text += line + "\r\n";
+        }
+        return text;
+    };
+    const std::vector<std::vector<SpecRow>> specs = {
+        {{"1  Id", "", ""}, {"3  Last", "", "Upper Case"}, {"2  First", "", "All Trim"}, {"", "[2] [3], [5]", ""},
+         {"7  Amount", "", "#,##0.00"}, {"6  Date", "", "mm/dd/yy"}, {"5  Zip", "", "MASK=[1][2]-[3][4][5]"},
+         {"4  Address", "", ""}, {"", "", ""}, {"3  Again", "", "dd.mm.yyyy"}},
+        // A quoted value that is no number ends the run under Numeric.
+        {{"1 a", "", "Numeric"}, {"2 b", "", "Proper Case"}, {"", "", ""}, {"", "", ""}, {"", "", ""},
+         {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"10 j", "", ""}},
+        // A mask of character 0 errs on every record, and the run goes on.
+        {{"1 a", "", "MASK=[0]"}, {"2 b", "", "Lower Case"}, {"", "", ""}, {"", "", ""}, {"", "", ""},
+         {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"10 j", "", ""}},
+    };
+    for (std::size_t s = 0; s < specs.size(); ++s) {
+        TempDir dir;
+        const std::string src = dir.write("in.csv", source(4000));
+        JobResult result[2];
+        std::string written[2];
+        std::vector<std::string> shown[2];
+        std::optional<std::uint64_t> count[2];
+        for (int way = 0; way < 2; ++way) {
+            testing::ScriptedHost host;
+            host.accept_unscripted = true;
+            if (way == 1)
+                host.calls = {false, false, false, false};
+            // One output name: the end message names it.
+            const std::string out = dir.path("out.txt");
+            ReformatSession session;
+            result[way] = session.run(host, ReformatRequest{src, out, specs[s], FormatLocale::plain()});
+            written[way] = read_file(out);
+            std::filesystem::remove(out);
+            shown[way] = host.texts();
+            count[way] = host.count;
+        }
+        EXPECT_EQ(result[1].outcome, result[0].outcome) << s;
+        EXPECT_EQ(result[1].failure, result[0].failure) << s;
+        EXPECT_EQ(count[1], count[0]) << s;
+        EXPECT_EQ(shown[1], shown[0]) << s;
+        EXPECT_EQ(written[1], written[0]) << s;
+        // Enough written to have crossed passes and records left to the frame
+        // (the Numeric spec ends at the first quoted word).
+        if (s != 1) {
+            EXPECT_GT(written[0].size(), 30'000U) << s;
         }
     }
 }
