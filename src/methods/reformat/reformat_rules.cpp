@@ -352,26 +352,21 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         break;
     }
     case Kind::AllTrim: {
-        std::size_t first = in.find_first_not_of(' ');
-        if (first == std::string_view::npos)
-            break;
-        std::string_view t = in.substr(first, in.find_last_not_of(' ') + 1 - first);
+        const std::string_view t = trim_spaces(in);
         // Only the ends need cutting unless spaces repeat inside.
         if (t.find("  ") == std::string_view::npos) {
             out.append(t);
             break;
         }
+        char* to = out.room(t.size());
         bool space = false;
-        for (char c : t) {
-            if (c == ' ') {
-                space = true;
-                continue;
-            }
-            if (space)
-                out.push_back(' ');
-            space = false;
-            out.push_back(c);
+        for (const char c : t) {
+            // A run of spaces inside leaves its first.
+            if (c != ' ' || !space)
+                *to++ = c;
+            space = c == ' ';
         }
+        out.set_end(to);
         break;
     }
     case Kind::Blank: break;
@@ -555,5 +550,8 @@ ValueStatus RowRule::append_value_general(const Record& record, TextBuffer& out,
         name_row(message);
     return s;
 }
+
+template ValueStatus RowRule::append_value_general(const SourceRecord&, TextBuffer&, bool&, std::string&) const;
+template ValueStatus RowRule::append_value_general(const LineRecord&, TextBuffer&, bool&, std::string&) const;
 
 } // namespace tabrino
