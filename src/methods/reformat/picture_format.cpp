@@ -467,6 +467,8 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
     return out.point <= kMaxPoint && out.point >= -kMaxPoint;
 }
 
+namespace {
+
 // The shape of the most common date, two short numbers and a year with one
 // separator (2/7/1997, 07-02-97), read without the general scanner.
 bool short_numeric_date(std::string_view s, long& a, long& b, long& e, std::size_t& year_digits) {
@@ -502,28 +504,43 @@ bool short_numeric_date(std::string_view s, long& a, long& b, long& e, std::size
     return false;
 }
 
+enum class ShortDate { NotShort, Invalid, Valid };
+
+// A date of the shape short_numeric_date() reads, by the locale's order of day
+// and month: NotShort for another text; Invalid when it names no day (out is
+// then unchanged); out otherwise holds it, at midnight.
+ShortDate read_short_date(std::string_view s, const FormatLocale& locale, DateTime& out) {
+    long a = 0, b = 0, e = 0, y = 0;
+    std::size_t year_digits = 0;
+    if (locale.date_order == DateOrder::YearMonthDay || !short_numeric_date(s, a, b, e, year_digits))
+        return ShortDate::NotShort;
+    if (!year_from(e, static_cast<int>(year_digits), y))
+        return ShortDate::Invalid;
+    const long m = locale.date_order == DateOrder::MonthDayYear ? a : b;
+    const long d = locale.date_order == DateOrder::MonthDayYear ? b : a;
+    // Every month has 28 days: only a later day needs the calendar.
+    if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || (d > 28 && d > days_in_month(y, m)))
+        return ShortDate::Invalid;
+    out = DateTime{};
+    out.year = static_cast<int>(y);
+    out.month = static_cast<int>(m);
+    out.day = static_cast<int>(d);
+    return ShortDate::Valid;
+}
+
+} // namespace
+
 bool read_date(std::string_view text, const FormatLocale& locale, DateTime& out) {
     Scan c{trim_blanks(text)};
     if (c.s.empty() || c.s.size() > 64)
         return false;
+    switch (read_short_date(c.s, locale, out)) {
+    case ShortDate::Valid: return true;
+    case ShortDate::Invalid: return false;
+    case ShortDate::NotShort: break;
+    }
     DateTime t;
     long y = 1899, m = 12, d = 30;
-    long a = 0, b = 0, e = 0;
-    std::size_t year_digits = 0;
-    if (locale.date_order != DateOrder::YearMonthDay &&
-        short_numeric_date(c.s, a, b, e, year_digits)) {
-        if (!year_from(e, static_cast<int>(year_digits), y))
-            return false;
-        m = locale.date_order == DateOrder::MonthDayYear ? a : b;
-        d = locale.date_order == DateOrder::MonthDayYear ? b : a;
-        if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m))
-            return false;
-        t.year = static_cast<int>(y);
-        t.month = static_cast<int>(m);
-        t.day = static_cast<int>(d);
-        out = t;
-        return true;
-    }
     // A time alone keeps the base date.
     Scan time_only = c;
     if (read_time_part(time_only, t) && (time_only.skip_spaces(), time_only.done())) {
@@ -613,6 +630,63 @@ Picture::Picture(std::string_view pattern) {
     date_first_ = sections_[0].date && !sections_[0].number;
     const Section& first = sections_[0];
     quick_number_ = sections_.size() == 1 && first.number && first.plain_layout;
+    if (date_first_)
+        plan_fixed_date(first);
+}
+
+void Picture::plan_fixed_date(const Section& s) {
+    std::size_t size = 0;
+    std::vector<DateSlot> slots;
+    auto fits = [&size](std::size_t n) { return (size += n) <= kFixedDate; };
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+        case Kind::Literal:
+            if (!fits(t.b))
+                return;
+            std::copy_n(literals_.data() + t.a, t.b, fixed_date_.data() + size - t.b);
+            break;
+        case Kind::Day:
+        case Kind::Month:
+            // d and m print one digit or two; ddd and mmm print names.
+            if (t.a != 2 || !fits(2))
+                return;
+            slots.push_back({static_cast<std::uint8_t>(size - 2), t.kind, 2});
+            break;
+        case Kind::Year: {
+            const std::uint8_t width = t.a <= 2 ? 2 : 4;
+            if (!fits(width))
+                return;
+            slots.push_back({static_cast<std::uint8_t>(size - width), t.kind, width});
+            break;
+        }
+        default: return; // a time
+        }
+    }
+    if (slots.empty())
+        return;
+    fixed_date_size_ = size;
+    date_slots_ = std::move(slots);
+}
+
+// As format_date() writes a date of year 100 to 9999 at midnight under the
+// first section, for the sections plan_fixed_date() takes.
+void Picture::write_fixed_date(const DateTime& d, TextBuffer& out) const {
+    char* const o = out.room(kFixedDate);
+    std::memcpy(o, fixed_date_.data(), kFixedDate);
+    for (const DateSlot& slot : date_slots_) {
+        char* const at = o + slot.at;
+        unsigned v = slot.kind == Kind::Day ? static_cast<unsigned>(d.day)
+                     : slot.kind == Kind::Month ? static_cast<unsigned>(d.month)
+                                                : static_cast<unsigned>(d.year);
+        if (slot.width == 4) {
+            at[0] = static_cast<char>('0' + v / 1000);
+            at[1] = static_cast<char>('0' + v / 100 % 10);
+        }
+        v %= 100;
+        at[slot.width - 2] = static_cast<char>('0' + v / 10);
+        at[slot.width - 1] = static_cast<char>('0' + v % 10);
+    }
+    out.set_end(o + fixed_date_size_);
 }
 
 void Picture::parse_section(std::string_view text, Section& s) {
@@ -1111,6 +1185,18 @@ bool Picture::format_quick_number(std::string_view value, const FormatLocale& lo
 bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuffer& out) const {
     if (quick_number_ && format_quick_number(value, locale, out))
         return true;
+    // A date picture and a plain numeric date (2/7/1997), the usual case: the
+    // general way would read it as this reads it, first and the same.
+    if (date_first_) {
+        DateTime date;
+        if (read_short_date(value, locale, date) == ShortDate::Valid) {
+            if (date_slots_.empty())
+                format_date(sections_[0], date, locale, out);
+            else
+                write_fixed_date(date, out);
+            return true;
+        }
+    }
     return format_general(value, locale, out);
 }
 

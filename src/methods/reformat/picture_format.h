@@ -164,6 +164,20 @@ private:
     // exponent (scaling commas are allowed): a plain decimal value takes
     // format_quick_number().
     bool quick_number_ = false;
+    // A first section that prints a date in a fixed width, numbers only
+    // (mm/dd/yy, yyyy-mm-dd and the like): its text with zeros in the places
+    // of the numbers, filled per date. `slots` is empty when it does not.
+    struct DateSlot {
+        std::uint8_t at;
+        Kind kind;       // Day, Month or Year
+        std::uint8_t width; // 2, or 4 for a year
+    };
+    static constexpr std::size_t kFixedDate = 16;
+    std::array<char, kFixedDate> fixed_date_{};
+    std::size_t fixed_date_size_ = 0;
+    std::vector<DateSlot> date_slots_;
+    void plan_fixed_date(const Section& s);
+    void write_fixed_date(const DateTime& d, TextBuffer& out) const;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;

@@ -164,14 +164,17 @@ TEST(PictureFormat, ReadsDatesAndNumbers) {
     EXPECT_FALSE(read_number("e5", plain, n));
 }
 
-// The quick path for plain decimals gives what the general readers and writers
-// give, on values made of the characters they look at.
+// The quick paths for plain decimals and plain numeric dates give what the
+// general readers and writers give, on values made of the characters they
+// look at and on date-shaped values.
 TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
     std::mt19937 rng(20261217);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const char* patterns[] = {"#,##0.00", "#0.00", "0", "#", "000.0#", "$#,##0", "#,##0,",
                               "#,##0,,\\k", "(000) 000-0000", ".00", "#.##", "0.000000",
-                              "\"x\"#,###\" y\"", "0.00000000000#", "#,##0,,,,,,", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)"};
+                              "\"x\"#,###\" y\"", "0.00000000000#", "#,##0,,,,,,", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)",
+                              "yyyy-mm-dd", "dd.mm.yyyy", "m/d/yy", "mm/dd/yyyy\" x\"", "yy", "dd/mm/yy hh:nn",
+                              "\"from \"mm/dd/yyyy\" on\""};
     FormatLocale comma = FormatLocale::plain();
     comma.decimal_point = ',';
     comma.thousands_separator = '.';
@@ -184,8 +187,17 @@ TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
         const Picture picture(patterns[pick(std::size(patterns))]);
         const FormatLocale& locale = locales[pick(std::size(locales))];
         std::string value;
-        for (std::size_t k = pick(pick(5) == 0 ? 60 : 24); k > 0; --k)
-            value.push_back(alphabet[pick(alphabet.size())]);
+        if (pick(3) == 0) {
+            // Two numbers and a year around one separator, now and then not a day.
+            const char sep = "/-./x"[pick(5)];
+            value = std::to_string(pick(34)) + sep + std::to_string(pick(34)) + sep +
+                    std::to_string(pick(2) == 0 ? pick(100) : pick(10000));
+            if (pick(8) == 0)
+                value.insert(pick(2) == 0 ? 0 : value.size(), " ");
+        } else {
+            for (std::size_t k = pick(pick(5) == 0 ? 60 : 24); k > 0; --k)
+                value.push_back(alphabet[pick(alphabet.size())]);
+        }
         quick.clear();
         general.clear();
         const bool a = picture.format(value, locale, quick);
