@@ -166,7 +166,7 @@ private:
     bool quick_number_ = false;
     // A first section that prints a date in a fixed width, numbers only
     // (mm/dd/yy, yyyy-mm-dd and the like): its text with zeros in the places
-    // of the numbers, filled per date. `slots` is empty when it does not.
+    // of the numbers, filled per date. date_slots_ is empty when it does not.
     struct DateSlot {
         std::uint8_t at;
         Kind kind;       // Day, Month or Year

@@ -245,7 +245,9 @@ private:
     // The record of a line of a pass with its line end at o, or nullptr when
     // the pass leaves the line to convert().
     char* record_at(std::string_view line, char* o, char* o_end) {
-        if (is_blank(line) || !line_record_.split(line))
+        // Room for the line end first: a buffer whose limit lay before its
+        // start would take any record as fitting.
+        if (o_end - o < 2 || is_blank(line) || !line_record_.split(line))
             return nullptr;
         // Built in place; a record that outgrows the room is left to convert().
         TextBuffer text = TextBuffer::over(o, o_end - 2);

@@ -391,6 +391,9 @@ TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
         // A mask of character 0 errs on every record, and the run goes on.
         {{"1 a", "", "MASK=[0]"}, {"2 b", "", "Lower Case"}, {"", "", ""}, {"", "", ""}, {"", "", ""},
          {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"10 j", "", ""}},
+        // Records many times their lines: passes run out of room.
+        {{"1 a", "[1][2][1][2][1][2][1][2][1][2][1][2][1][2][1][2]", ""}, {"2 b", "[2][1][2][1][2][1][2][1][2][1][2][1][2][1][2][1]", "Upper Case"},
+         {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"10 j", "", ""}},
     };
     for (std::size_t s = 0; s < specs.size(); ++s) {
         TempDir dir;
