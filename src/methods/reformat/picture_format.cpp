@@ -650,13 +650,13 @@ void Picture::plan_fixed_date(const Section& s) {
             // d and m print one digit or two; ddd and mmm print names.
             if (t.a != 2 || !fits(2))
                 return;
-            slots.push_back({static_cast<std::uint8_t>(size - 2), t.kind, 2});
+            slots.push_back({static_cast<std::uint8_t>(size - 2), t.kind == Kind::Day ? std::uint8_t{0} : std::uint8_t{1}, 2});
             break;
         case Kind::Year: {
             const std::uint8_t width = t.a <= 2 ? 2 : 4;
             if (!fits(width))
                 return;
-            slots.push_back({static_cast<std::uint8_t>(size - width), t.kind, width});
+            slots.push_back({static_cast<std::uint8_t>(size - width), 2, width});
             break;
         }
         default: return; // a time
@@ -671,20 +671,27 @@ void Picture::plan_fixed_date(const Section& s) {
 // As format_date() writes a date of year 100 to 9999 at midnight under the
 // first section, for the sections plan_fixed_date() takes.
 void Picture::write_fixed_date(const DateTime& d, TextBuffer& out) const {
+    // Two digits at a time from a table: one load and one store per number.
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (std::size_t i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    const auto year = static_cast<unsigned>(d.year);
+    // By slot part: the low two digits of the day, the month, the year.
+    const unsigned low[3] = {static_cast<unsigned>(d.day), static_cast<unsigned>(d.month), year % 100};
     char* const o = out.room(kFixedDate);
     std::memcpy(o, fixed_date_.data(), kFixedDate);
     for (const DateSlot& slot : date_slots_) {
-        char* const at = o + slot.at;
-        unsigned v = slot.kind == Kind::Day ? static_cast<unsigned>(d.day)
-                     : slot.kind == Kind::Month ? static_cast<unsigned>(d.month)
-                                                : static_cast<unsigned>(d.year);
+        char* at = o + slot.at;
         if (slot.width == 4) {
-            at[0] = static_cast<char>('0' + v / 1000);
-            at[1] = static_cast<char>('0' + v / 100 % 10);
+            std::memcpy(at, kPairs.data() + 2 * (year / 100), 2);
+            at += 2;
         }
-        v %= 100;
-        at[slot.width - 2] = static_cast<char>('0' + v / 10);
-        at[slot.width - 1] = static_cast<char>('0' + v % 10);
+        std::memcpy(at, kPairs.data() + 2 * low[slot.part], 2);
     }
     out.set_end(o + fixed_date_size_);
 }

@@ -169,7 +169,7 @@ private:
     // of the numbers, filled per date. date_slots_ is empty when it does not.
     struct DateSlot {
         std::uint8_t at;
-        Kind kind;       // Day, Month or Year
+        std::uint8_t part;  // 0 the day, 1 the month, 2 the year
         std::uint8_t width; // 2, or 4 for a year
     };
     static constexpr std::size_t kFixedDate = 16;
