@@ -948,6 +948,40 @@ void Picture::write_plain(const Section& s, const char* digits, std::size_t n, l
     out.set_end(o);
 }
 
+void Picture::write_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
+                               const FormatLocale& locale, TextBuffer& out) const {
+    const bool grouping = s.grouping;
+    const char separator = locale.thousands_separator;
+    const auto zeros = static_cast<std::size_t>(s.int_zeros);
+    const std::size_t pad = zeros > whole.size() ? zeros - whole.size() : 0;
+    const std::size_t total = whole.size() + pad;
+    const auto places = static_cast<std::size_t>(s.frac_places);
+    char* o = out.room(1 + s.literal_bytes + total + total / 3 + 1 + places);
+    if (minus)
+        *o++ = '-';
+    for (std::size_t j = 0; j < s.digits_begin; ++j)
+        o = literal(s.tokens[j], o);
+    // The digits by groups: the first takes what whole groups of three leave.
+    std::size_t group = grouping ? (total % 3 == 0 ? 3 : total % 3) : total;
+    std::size_t j = 0;
+    auto digit = [&](std::size_t k) { return k < pad ? '0' : whole[k - pad]; };
+    while (j < total) {
+        for (const std::size_t end = j + group; j < end; ++j)
+            *o++ = digit(j);
+        if (j < total)
+            *o++ = separator;
+        group = 3;
+    }
+    if (s.point) {
+        *o++ = locale.decimal_point;
+        copy_bytes(o, fraction, places);
+        o += places;
+    }
+    for (std::size_t k = s.digits_end; k < s.tokens.size(); ++k)
+        o = literal(s.tokens[k], o);
+    out.set_end(o);
+}
+
 void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
                             const FormatLocale& locale, TextBuffer& out) const {
     if (!n.is_zero())
@@ -1134,12 +1168,23 @@ bool Picture::format_quick_number(std::string_view value, const FormatLocale& lo
         (int_end - int_begin) + (frac_end - frac_begin) > kMostDigits)
         return false;
 
+    while (int_begin < int_end && *int_begin == '0')
+        ++int_begin;
+    // A value written with as many decimals as the section shows, all of them
+    // '0' places, under no scaling (12345.60 under #,##0.00), the usual
+    // amount: nothing to round or drop, so its digits go out as written.
+    const auto frac_written = static_cast<long>(frac_end - frac_begin);
+    if (frac_written == s.frac_places && s.frac_zeros == s.frac_places && s.scale == 0 &&
+        (!negative || int_begin != int_end)) {
+        write_as_written(s, std::string_view(int_begin, static_cast<std::size_t>(int_end - int_begin)),
+                         frac_begin, negative, locale, out);
+        return true;
+    }
+
     // The significant digits, with a byte in front for a carry out of rounding:
     // the value is 0.digits x 10^point.
     char buffer[kMostDigits + 1];
     char* const digits = buffer + 1;
-    while (int_begin < int_end && *int_begin == '0')
-        ++int_begin;
     long point = int_end - int_begin;
     if (int_begin == int_end)
         for (; frac_begin < frac_end && *frac_begin == '0'; ++frac_begin)

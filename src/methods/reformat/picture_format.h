@@ -157,6 +157,10 @@ private:
     // literals after; through one reservation.
     void write_plain(const Section& s, const char* digits, std::size_t n, long point, bool minus,
                      const FormatLocale& locale, TextBuffer& out) const;
+    // The same for a value that needs no rounding: its integer digits without
+    // leading zeros, and the section's places of decimals at `fraction`.
+    void write_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
+                          const FormatLocale& locale, TextBuffer& out) const;
 
     std::vector<Section> sections_;
     bool date_first_ = false;

@@ -194,6 +194,17 @@ TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
                     std::to_string(pick(2) == 0 ? pick(100) : pick(10000));
             if (pick(8) == 0)
                 value.insert(pick(2) == 0 ? 0 : value.size(), " ");
+        } else if (pick(2) == 0) {
+            // A number: a sign now and then, digits with leading zeros at times,
+            // a point by either locale and a few decimals.
+            value = pick(4) == 0 ? "-" : "";
+            for (std::size_t k = pick(12); k > 0; --k)
+                value.push_back("0123456789"[pick(pick(3) == 0 ? 1 : 10)]);
+            if (pick(4) != 0) {
+                value.push_back(pick(2) == 0 ? '.' : ',');
+                for (std::size_t k = pick(5); k > 0; --k)
+                    value.push_back("0123456789"[pick(10)]);
+            }
         } else {
             for (std::size_t k = pick(pick(5) == 0 ? 60 : 24); k > 0; --k)
                 value.push_back(alphabet[pick(alphabet.size())]);
