@@ -341,16 +341,18 @@ TEST(RecordBuilderShortGrid, BuildsWhatTheWholeGridBuilds) {
 // lines in one pass; it must write, count, show and end as the window's run
 // does: on numbers, dates, padded names and stray bytes, with blank lines,
 // quoted fields that go on, lines too long for a pass, records that end the
-// run and mask errors.
+// run and mask errors; by both line-end rules, on Western and UTF-8 text.
 TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
     std::mt19937 rng(20261217);
+    bool utf8 = false;
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     auto field = [&]() -> std::string {
         switch (pick(7)) {
         case 0: return std::to_string(pick(100000));
         case 1: return std::to_string(pick(100000)) + "." + std::to_string(pick(100));
         case 2: return std::to_string(pick(14)) + "/" + std::to_string(pick(32)) + "/" + std::to_string(1900 + pick(130));
-        case 3: return "\"" + std::string(pick(3), ' ') + "ann  lee" + std::string(pick(2), ' ') + "\"";
+        case 3:
+            return "\"" + std::string(pick(3), ' ') + (utf8 ? "zoë  åsa" : "ann  lee") + std::string(pick(2), ' ') + "\"";
         case 4: return "";
         case 5: return "\"a,b\"";
         default: {
@@ -377,11 +379,12 @@ TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
                 line += ",\"" + std::string(3000, 'w') + "\"";
             if (pick(60) == 0)
                 line += ",\"goes\r\non\"";
-            text += line + "\r\n";
+            // Now and then an LF alone or a CR alone.
+            text += line + (pick(30) == 0 ? (pick(2) == 0 ? "\n" : "\r") : "\r\n");
         }
         return text;
     };
-    const std::vector<std::vector<SpecRow>> specs = {
+    std::vector<std::vector<SpecRow>> specs = {
         {{"1  Id", "", ""}, {"3  Last", "", "Upper Case"}, {"2  First", "", "All Trim"}, {"", "[2] [3], [5]", ""},
          {"7  Amount", "", "#,##0.00"}, {"6  Date", "", "mm/dd/yy"}, {"5  Zip", "", "MASK=[1][2]-[3][4][5]"},
          {"4  Address", "", ""}, {"", "", ""}, {"3  Again", "", "dd.mm.yyyy"}},
@@ -395,7 +398,16 @@ TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
         {{"1 a", "[1][2][1][2][1][2][1][2][1][2][1][2][1][2][1][2]", ""}, {"2 b", "[2][1][2][1][2][1][2][1][2][1][2][1][2][1][2][1]", "Upper Case"},
          {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"10 j", "", ""}},
     };
-    for (std::size_t s = 0; s < specs.size(); ++s) {
+    // Records of up to 20 fields: a lone CR or LF that the line-end rule does
+    // not take joins two lines into one record.
+    for (std::vector<SpecRow>& rows : specs) {
+        rows.resize(19);
+        rows.push_back({"20 t", "", ""});
+    }
+    for (std::size_t c = 0; c < specs.size() * 4; ++c) {
+        const std::size_t s = c / 4;
+        utf8 = c % 2 == 1;
+        const TextChoice text{EncodingChoice::Automatic, c % 4 < 2 ? LineEndsChoice::CR : LineEndsChoice::LF};
         TempDir dir;
         const std::string src = dir.write("in.csv", source(4000));
         JobResult result[2];
@@ -410,21 +422,23 @@ TEST(ReformatRuns, RunsOfLinesGiveTheWindowsRun) {
             // One output name: the end message names it.
             const std::string out = dir.path("out.txt");
             ReformatSession session;
-            result[way] = session.run(host, ReformatRequest{src, out, specs[s], FormatLocale::plain()});
+            result[way] = session.run(host, ReformatRequest{src, out, specs[s], FormatLocale::plain(), text});
             written[way] = read_file(out);
             std::filesystem::remove(out);
             shown[way] = host.texts();
             count[way] = host.count;
         }
-        EXPECT_EQ(result[1].outcome, result[0].outcome) << s;
-        EXPECT_EQ(result[1].failure, result[0].failure) << s;
-        EXPECT_EQ(count[1], count[0]) << s;
-        EXPECT_EQ(shown[1], shown[0]) << s;
-        EXPECT_EQ(written[1], written[0]) << s;
+        EXPECT_EQ(result[1].outcome, result[0].outcome) << c;
+        EXPECT_EQ(result[1].text, result[0].text) << c;
+        EXPECT_EQ(result[0].text.utf8(), utf8) << c;
+        EXPECT_EQ(result[1].failure, result[0].failure) << c;
+        EXPECT_EQ(count[1], count[0]) << c;
+        EXPECT_EQ(shown[1], shown[0]) << c;
+        EXPECT_EQ(written[1], written[0]) << c;
         // Enough written to have crossed passes and records left to the frame
         // (the Numeric spec ends at the first quoted word).
         if (s != 1) {
-            EXPECT_GT(written[0].size(), 30'000U) << s;
+            EXPECT_GT(written[0].size(), 30'000U) << c;
         }
     }
 }
