@@ -79,24 +79,31 @@ public:
     }
 
     void clear() { end_ = begin_; }
+    // The end is read once into a local and stored once: a store through a
+    // char pointer may alias the buffer's own pointers, which the compiler
+    // would otherwise load again after every byte.
     void push_back(char c) {
-        if (end_ == limit_)
-            grow(1);
-        *end_++ = c;
+        char* e = end_;
+        if (e == limit_)
+            e = grow(1);
+        *e = c;
+        end_ = e + 1;
     }
     void append(const char* s, std::size_t n) {
-        if (n > static_cast<std::size_t>(limit_ - end_))
-            grow(n);
-        copy_bytes(end_, s, n);
-        end_ += n;
+        char* e = end_;
+        if (n > static_cast<std::size_t>(limit_ - e))
+            e = grow(n);
+        copy_bytes(e, s, n);
+        end_ = e + n;
     }
     void append(std::string_view s) { append(s.data(), s.size()); }
     void push_back(char a, char b) {
-        if (static_cast<std::size_t>(limit_ - end_) < 2)
-            grow(2);
-        end_[0] = a;
-        end_[1] = b;
-        end_ += 2;
+        char* e = end_;
+        if (static_cast<std::size_t>(limit_ - e) < 2)
+            e = grow(2);
+        e[0] = a;
+        e[1] = b;
+        end_ = e + 2;
     }
     // Room for n more bytes, written straight at the returned end; set_end then
     // marks how far the writing went.
@@ -127,7 +134,8 @@ public:
     }
 
 private:
-    void grow(std::size_t n) {
+    // Returns the new end.
+    char* grow(std::size_t n) {
         std::size_t used = size();
         std::size_t cap = static_cast<std::size_t>(limit_ - begin_);
         std::size_t want = cap < 256 ? 256 : cap * 2;
@@ -140,6 +148,7 @@ private:
         begin_ = buf_.get();
         end_ = begin_ + used;
         limit_ = begin_ + want;
+        return end_;
     }
 
     std::unique_ptr<char[]> buf_;
