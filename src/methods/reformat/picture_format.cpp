@@ -630,11 +630,12 @@ Picture::Picture(std::string_view pattern) {
     date_first_ = sections_[0].date && !sections_[0].number;
     const Section& first = sections_[0];
     quick_number_ = sections_.size() == 1 && first.number && first.plain_layout;
-    if (date_first_)
-        plan_fixed_date(first);
+    for (Section& s : sections_)
+        if (s.date && !s.number)
+            plan_fixed_date(s);
 }
 
-void Picture::plan_fixed_date(const Section& s) {
+void Picture::plan_fixed_date(Section& s) const {
     std::size_t size = 0;
     std::vector<DateSlot> slots;
     auto fits = [&size](std::size_t n) { return (size += n) <= kFixedDate; };
@@ -643,7 +644,7 @@ void Picture::plan_fixed_date(const Section& s) {
         case Kind::Literal:
             if (!fits(t.b))
                 return;
-            std::copy_n(literals_.data() + t.a, t.b, fixed_date_.data() + size - t.b);
+            std::copy_n(literals_.data() + t.a, t.b, s.fixed_date.data() + size - t.b);
             break;
         case Kind::Day:
         case Kind::Month:
@@ -664,13 +665,13 @@ void Picture::plan_fixed_date(const Section& s) {
     }
     if (slots.empty())
         return;
-    fixed_date_size_ = size;
-    date_slots_ = std::move(slots);
+    s.fixed_date_size = size;
+    s.date_slots = std::move(slots);
 }
 
-// As format_date() writes a date of year 100 to 9999 at midnight under the
-// first section, for the sections plan_fixed_date() takes.
-void Picture::write_fixed_date(const DateTime& d, TextBuffer& out) const {
+// format_date() for a section plan_fixed_date() takes, and a year of 100 to
+// 9999 (every date the readers accept).
+void Picture::write_fixed_date(const Section& s, const DateTime& d, TextBuffer& out) {
     // Two digits at a time from a table: one load and one store per number.
     static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
@@ -684,8 +685,8 @@ void Picture::write_fixed_date(const DateTime& d, TextBuffer& out) const {
     // By slot part: the low two digits of the day, the month, the year.
     const unsigned low[3] = {static_cast<unsigned>(d.day), static_cast<unsigned>(d.month), year % 100};
     char* const o = out.room(kFixedDate);
-    std::memcpy(o, fixed_date_.data(), kFixedDate);
-    for (const DateSlot& slot : date_slots_) {
+    std::memcpy(o, s.fixed_date.data(), kFixedDate);
+    for (const DateSlot& slot : s.date_slots) {
         char* at = o + slot.at;
         if (slot.width == 4) {
             std::memcpy(at, kPairs.data() + 2 * (year / 100), 2);
@@ -693,7 +694,7 @@ void Picture::write_fixed_date(const DateTime& d, TextBuffer& out) const {
         }
         std::memcpy(at, kPairs.data() + 2 * low[slot.part], 2);
     }
-    out.set_end(o + fixed_date_size_);
+    out.set_end(o + s.fixed_date_size);
 }
 
 void Picture::parse_section(std::string_view text, Section& s) {
@@ -1079,6 +1080,10 @@ void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
 
 void Picture::format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
                           TextBuffer& out) const {
+    if (!s.date_slots.empty() && d.year >= 100 && d.year <= 9999) {
+        write_fixed_date(s, d, out);
+        return;
+    }
     std::size_t weekday = 0;
     if (s.weekday) {
         long days = days_from_civil(d.year, d.month, d.day);
@@ -1242,10 +1247,7 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuf
     if (date_first_) {
         DateTime date;
         if (read_short_date(value, locale, date) == ShortDate::Valid) {
-            if (date_slots_.empty())
-                format_date(sections_[0], date, locale, out);
-            else
-                write_fixed_date(date, out);
+            format_date(sections_[0], date, locale, out);
             return true;
         }
     }

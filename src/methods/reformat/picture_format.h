@@ -108,6 +108,14 @@ private:
         std::uint32_t a = 0;
         std::uint32_t b = 0;
     };
+    // A place of a fixed-width date's number: where it goes in the section's
+    // text, which number and how many digits.
+    struct DateSlot {
+        std::uint8_t at;
+        std::uint8_t part;  // 0 the day, 1 the month, 2 the year
+        std::uint8_t width; // 2, or 4 for a year
+    };
+    static constexpr std::size_t kFixedDate = 16;
     struct Section {
         std::vector<Token> tokens;
         bool number = false;  // has digit placeholders
@@ -136,6 +144,12 @@ private:
         // `names` when it has any.
         std::size_t date_bytes = 0;
         bool names = false;
+        // A date in a fixed width, numbers only (mm/dd/yy, yyyy-mm-dd and the
+        // like): the section's text with zeros in the places of the numbers,
+        // filled per date. date_slots is empty when the section is not one.
+        std::array<char, kFixedDate> fixed_date{};
+        std::size_t fixed_date_size = 0;
+        std::vector<DateSlot> date_slots;
     };
 
     void parse_section(std::string_view text, Section& s);
@@ -143,6 +157,8 @@ private:
                        TextBuffer& out) const;
     void format_date(const Section& s, const DateTime& d, const FormatLocale& locale,
                      TextBuffer& out) const;
+    void plan_fixed_date(Section& s) const;
+    static void write_fixed_date(const Section& s, const DateTime& d, TextBuffer& out);
     void literal(const Token& t, TextBuffer& out) const {
         out.append(literals_.data() + t.a, t.b);
     }
@@ -168,20 +184,6 @@ private:
     // exponent (scaling commas are allowed): a plain decimal value takes
     // format_quick_number().
     bool quick_number_ = false;
-    // A first section that prints a date in a fixed width, numbers only
-    // (mm/dd/yy, yyyy-mm-dd and the like): its text with zeros in the places
-    // of the numbers, filled per date. date_slots_ is empty when it does not.
-    struct DateSlot {
-        std::uint8_t at;
-        std::uint8_t part;  // 0 the day, 1 the month, 2 the year
-        std::uint8_t width; // 2, or 4 for a year
-    };
-    static constexpr std::size_t kFixedDate = 16;
-    std::array<char, kFixedDate> fixed_date_{};
-    std::size_t fixed_date_size_ = 0;
-    std::vector<DateSlot> date_slots_;
-    void plan_fixed_date(const Section& s);
-    void write_fixed_date(const DateTime& d, TextBuffer& out) const;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;

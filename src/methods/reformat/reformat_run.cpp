@@ -219,15 +219,12 @@ public:
         start(ctx);
         if (interrupt_requests() > 0)
             return convert_run_of(*this, ctx, run_start);
-        std::uint64_t records = 0;
-        RecordRun run = convert_lines_in_passes(
-            ctx, run_start, 3, [&](std::string_view line, const char*, char* o, char* o_end) -> char* {
-                char* const end = record_at(line, o, o_end);
-                records += end != nullptr ? 1 : 0;
-                return end;
-            });
-        written_ += records;
-        if (records > 0)
+        const RecordRun run = convert_lines_in_passes(
+            ctx, run_start, 3,
+            [this](std::string_view line, const char*, char* o, char* o_end) { return record_at(line, o, o_end); });
+        // The run counts its records (this job counts what it writes).
+        written_ += run.counted;
+        if (run.converted)
             ctx.host.progress(ctx.source.position() + 1, length_);
         return run;
     }
