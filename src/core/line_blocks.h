@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -72,6 +73,45 @@ public:
             if (d_[i] == '"' && d_[i + 1] == ',')
                 return i;
         return std::string_view::npos;
+    }
+
+    // Bytes that must be readable past the line's end for the searches below.
+    static constexpr std::size_t kReadPast = 17;
+
+    // comma() and pair() for a line followed by at least kReadPast readable
+    // bytes: blocks are loaded past its end, and what is found there counts as
+    // nothing. This spares the bounds of a search that ends in its first block,
+    // which is where almost every field ends. (Blocks of 32 bytes, fewer
+    // searches that go on to a second block, cost more than they saved.)
+    std::size_t comma_read_past(std::size_t from) const {
+#if defined(__SSE2__)
+        const __m128i c = _mm_set1_epi8(',');
+        for (std::size_t i = from;; i += 16) {
+            if (const unsigned m = equal_bytes(d_ + i, c); m != 0)
+                return std::min(n_, i + static_cast<std::size_t>(std::countr_zero(m)));
+            if (i + 16 >= n_)
+                return n_;
+        }
+#else
+        return comma(from);
+#endif
+    }
+    std::size_t pair_read_past(std::size_t from) const {
+#if defined(__SSE2__)
+        const __m128i q = _mm_set1_epi8('"');
+        const __m128i c = _mm_set1_epi8(',');
+        // A pair's comma lies in the line: its quote is at n - 2 at most.
+        for (std::size_t i = from;; i += 16) {
+            if (const unsigned m = equal_bytes(d_ + i, q) & equal_bytes(d_ + i + 1, c); m != 0) {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(m));
+                return at + 1 < n_ ? at : std::string_view::npos;
+            }
+            if (i + 17 >= n_)
+                return std::string_view::npos;
+        }
+#else
+        return pair(from);
+#endif
     }
 
 private:

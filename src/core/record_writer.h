@@ -107,6 +107,18 @@ public:
         std::memcpy(to, p, n);
         return to + n;
     }
+    // copy_blocks() for a piece whose first 32 bytes the caller knows to be
+    // readable: a piece of up to 32 bytes, the most common case, is moved
+    // without a check, whatever its length (which varies from record to
+    // record and so would mispredict). Needs kCopy32Slack bytes of room past
+    // the kStoreSlack after the piece: a short one is still stored as 32.
+    static constexpr std::size_t kCopy32Slack = 32 - kStoreSlack;
+    static char* copy_readable_32(char* to, const char* p, std::size_t n, const char* end) {
+        std::memcpy(to, p, 32);
+        if (n <= 32)
+            return to + n;
+        return copy_blocks(to + 32, p + 32, n - 32, end);
+    }
     void commit(std::size_t n) {
         assert(n <= reserved_ && "a record commits no more than it reserved");
         len_ += n;

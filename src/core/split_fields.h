@@ -152,6 +152,22 @@ public:
     // if it returns a bool, returns false.
     template <typename F>
     static bool for_each_field_of_line(std::string_view line, F&& f) {
+        return walk_line<false>(line, f);
+    }
+    // The same for a line whose source is readable up to `readable`, past its
+    // end: when enough of it is, the searches read past the line's end.
+    template <typename F>
+    static bool for_each_field_of_line(std::string_view line, const char* readable, F&& f) {
+        const char* const end = line.data() + line.size();
+        if (readable - end >= static_cast<std::ptrdiff_t>(LineBlocks::kReadPast))
+            return walk_line<true>(line, f);
+        return walk_line<false>(line, f);
+    }
+
+    // for_each_field_of_line(), for a caller that knows whether
+    // LineBlocks::kReadPast bytes past the line's end are readable.
+    template <bool ReadPast, typename F>
+    static bool walk_line(std::string_view line, F& f) {
         const char* const d = line.data();
         const std::size_t n = line.size();
         const LineBlocks blocks(d, n);
@@ -166,7 +182,7 @@ public:
         std::size_t pos = 0;
         while (pos < n) {
             if (d[pos] == '"') {
-                const std::size_t pair = blocks.pair(pos + 1);
+                const std::size_t pair = ReadPast ? blocks.pair_read_past(pos + 1) : blocks.pair(pos + 1);
                 if (pair != std::string_view::npos) {
                     if (!take(std::string_view(d + pos + 1, pair - pos - 1), pair + 1, true))
                         return false;
@@ -179,7 +195,7 @@ public:
                     return false;
                 }
             } else {
-                const std::size_t comma = blocks.comma(pos);
+                const std::size_t comma = ReadPast ? blocks.comma_read_past(pos) : blocks.comma(pos);
                 if (!take(std::string_view(d + pos, comma - pos), comma, false))
                     return false;
                 pos = comma + 1;

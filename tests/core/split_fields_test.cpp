@@ -236,6 +236,23 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
             } else if (line.size() <= FieldSplitter::kShortLine) {
                 EXPECT_TRUE(r != SplitResult::Ok || splitter.record().size() > line.size()) << source;
             }
+            // Searched in blocks that read past the line's end, into bytes that
+            // look like more fields and pairs, the walk finds the same fields
+            // and leaves the same lines.
+            std::string padded(line);
+            for (std::size_t k = LineBlocks::kReadPast + rng() % 24; k > 0; --k)
+                padded += ",\"a\r"[rng() % 4];
+            const std::string_view same(padded.data(), line.size());
+            auto walk = [&](auto... readable) {
+                std::vector<std::string> got;
+                const bool whole = FieldSplitter::for_each_field_of_line(
+                    same, readable..., [&](std::string_view text, std::size_t raw_end, bool quoted) {
+                        got.push_back((quoted ? "*" : "") + std::string(text) + "@" + std::to_string(raw_end));
+                    });
+                got.push_back(whole ? "whole" : "left");
+                return got;
+            };
+            EXPECT_EQ(walk(padded.data() + padded.size()), walk()) << source;
         }
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;

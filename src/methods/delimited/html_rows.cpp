@@ -20,12 +20,14 @@ constexpr std::size_t row_room(std::size_t most_fields, std::size_t text) {
 // Writes at o, which has row_room() bytes, the row of the fields whose texts
 // lie in the source before `readable`, given by walk(cell) in order; returns
 // where it ends, or nullptr when the walk returned false (what was stored is
-// then no row).
-template <typename Walk>
+// then no row). With Readable, 32 bytes from the start of every text are, and
+// o has RecordWriter::kCopy32Slack more bytes.
+template <bool Readable = false, typename Walk>
 char* row_at(char* o, const char* readable, Walk&& walk) {
     o = RecordWriter::put(o, kOpen);
     if (!walk([&](std::string_view text, auto&&...) {
-            o = RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
+            o = Readable ? RecordWriter::copy_readable_32(o, text.data(), text.size(), readable)
+                         : RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
             o = RecordWriter::put(o, kBetween);
         }))
         return nullptr;
@@ -49,10 +51,17 @@ bool write_row(RecordWriter& out, std::size_t most_fields, std::string_view reco
 // quoted field goes on.
 inline char* line_row_at(std::string_view line, const char* readable, char* o, char* o_end) {
     // A line of n bytes has at most n + 1 fields.
-    if (line.size() > FieldSplitter::kShortLine ||
-        row_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
+    if (line.size() > FieldSplitter::kShortLine)
         return nullptr;
-    return row_at(o, readable, [&](auto&& cell) { return FieldSplitter::for_each_field_of_line(line, cell); });
+    const std::size_t room = row_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack;
+    if (room > static_cast<std::size_t>(o_end - o))
+        return nullptr;
+    // A text starts in the line, at its end at the latest.
+    static_assert(LineBlocks::kReadPast <= 32);
+    if (readable - (line.data() + line.size()) >= 32 &&
+        static_cast<std::size_t>(o_end - o) >= room + RecordWriter::kCopy32Slack)
+        return row_at<true>(o, readable, [&](auto&& cell) { return FieldSplitter::walk_line<true>(line, cell); });
+    return row_at(o, readable, [&](auto&& cell) { return FieldSplitter::walk_line<false>(line, cell); });
 }
 
 } // namespace
@@ -80,8 +89,11 @@ Step HtmlRowsJob::convert_line(std::string_view line, JobContext& ctx) {
 
 RecordRun HtmlRowsJob::convert_run(JobContext& ctx, const RunStart& start) {
     // A row is about twice its line; a line the pass cannot take goes record
-    // by record.
-    return convert_lines_in_passes(ctx, start, 3, line_row_at);
+    // by record. (A lambda, so that the row is built inside the pass's loop.)
+    return convert_lines_in_passes(ctx, start, 3,
+                                   [](std::string_view line, const char* readable, char* o, char* o_end) {
+                                       return line_row_at(line, readable, o, o_end);
+                                   });
 }
 
 } // namespace tabrino

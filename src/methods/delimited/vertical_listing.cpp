@@ -22,14 +22,16 @@ constexpr std::size_t block_room(std::size_t most_fields, std::size_t text) {
 // Writes at o, which has block_room() bytes, the block of the fields whose
 // texts lie in the source before `readable`, given by walk(put_field) in
 // order; returns where it ends, or nullptr when the walk returned false (what
-// was stored is then no block).
-template <typename Walk>
+// was stored is then no block). With Readable, 32 bytes from the start of
+// every text are, and o has RecordWriter::kCopy32Slack more bytes.
+template <bool Readable = false, typename Walk>
 char* block_at(char* const start, const char* readable, bool compress, Walk&& walk) {
     char* o = start;
     if (!walk([&](std::string_view text, auto&&...) {
             if (compress && text.empty())
                 return;
-            o = RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
+            o = Readable ? RecordWriter::copy_readable_32(o, text.data(), text.size(), readable)
+                         : RecordWriter::copy_blocks(o, text.data(), text.size(), readable);
             o = RecordWriter::put(o, kEnd);
         }))
         return nullptr;
@@ -56,11 +58,19 @@ bool write_block(RecordWriter& out, std::size_t most_fields, std::string_view re
 // command line writes it; nullptr when the line is too long to be split whole,
 // when its room is more than o_end - o or when its quoted field goes on.
 inline char* line_block_at(std::string_view line, const char* readable, bool compress, char* o, char* o_end) {
-    if (line.size() > FieldSplitter::kShortLine ||
-        block_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack > static_cast<std::size_t>(o_end - o))
+    if (line.size() > FieldSplitter::kShortLine)
         return nullptr;
+    const std::size_t room = block_room(line.size() + 1, line.size()) - RecordWriter::kStoreSlack;
+    if (room > static_cast<std::size_t>(o_end - o))
+        return nullptr;
+    // A text starts in the line, at its end at the latest.
+    static_assert(LineBlocks::kReadPast <= 32);
+    if (readable - (line.data() + line.size()) >= 32 &&
+        static_cast<std::size_t>(o_end - o) >= room + RecordWriter::kCopy32Slack)
+        return block_at<true>(o, readable, compress,
+                              [&](auto&& put_field) { return FieldSplitter::walk_line<true>(line, put_field); });
     return block_at(o, readable, compress,
-                    [&](auto&& put_field) { return FieldSplitter::for_each_field_of_line(line, put_field); });
+                    [&](auto&& put_field) { return FieldSplitter::walk_line<false>(line, put_field); });
 }
 
 // The stop poll before each splitting pass, a yield after it.

@@ -582,7 +582,7 @@ char* comma_line_as_fixed_at(char* o, std::string_view line, const char* end, co
     // could otherwise be taken to change the table's vector.
     const SpecField* next = table.fields.data();
     const SpecField* const last = next + table.fields.size();
-    if (!FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
+    if (!FieldSplitter::for_each_field_of_line(line, end, [&](std::string_view text, std::size_t, bool) {
             // A field without a definition: the splitter decides what that means.
             if (next == last || !next->defined)
                 return false;
@@ -620,26 +620,31 @@ template <bool Checked>
 char* comma_line_placed_at(char* o, std::string_view line, const char* readable, const FixedPlaces& table) {
     const FixedPlaces::Place* next = table.places.data();
     const FixedPlaces::Place* const last = next + table.places.size();
-    if (!FieldSplitter::for_each_field_of_line(line, [&](std::string_view text, std::size_t, bool) {
-            if (next == last)
-                return false;
-            const FixedPlaces::Place& f = *next++;
-            const std::size_t n = text.size() < f.width ? text.size() : f.width;
-            const std::size_t d = f.width - n;
-            if (!Checked || (n <= 32 && d <= 32 && readable - text.data() >= 32)) {
-                if (f.fill == Fill::Left) {
-                    o = put_short(o, {text.data(), n});
-                    fill_32(o, ' ');
-                    o += d;
-                } else {
-                    fill_32(o, f.fill == Fill::Zero ? '0' : ' ');
-                    o = put_short(o + d, {text.data(), n});
-                }
+    auto place = [&](std::string_view text, std::size_t, bool) {
+        if (next == last)
+            return false;
+        const FixedPlaces::Place& f = *next++;
+        const std::size_t n = text.size() < f.width ? text.size() : f.width;
+        const std::size_t d = f.width - n;
+        if (!Checked || (n <= 32 && d <= 32 && readable - text.data() >= 32)) {
+            if (f.fill == Fill::Left) {
+                o = put_short(o, {text.data(), n});
+                fill_32(o, ' ');
+                o += d;
             } else {
-                o = place_in(o, text.substr(0, n), n, readable, f.width, f.fill);
+                fill_32(o, f.fill == Fill::Zero ? '0' : ' ');
+                o = put_short(o + d, {text.data(), n});
             }
-            return true;
-        }))
+        } else {
+            o = place_in(o, text.substr(0, n), n, readable, f.width, f.fill);
+        }
+        return true;
+    };
+    // Unchecked, the 32 bytes past the line are readable, more than the
+    // splitter's blocks read past it.
+    static_assert(LineBlocks::kReadPast <= 32);
+    if (!(Checked ? FieldSplitter::for_each_field_of_line(line, readable, place)
+                  : FieldSplitter::walk_line<true>(line, place)))
         return nullptr;
     o[0] = '\r';
     o[1] = '\n';

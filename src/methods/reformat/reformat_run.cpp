@@ -221,7 +221,9 @@ public:
             return convert_run_of(*this, ctx, run_start);
         const RecordRun run = convert_lines_in_passes(
             ctx, run_start, 3,
-            [this](std::string_view line, const char*, char* o, char* o_end) { return record_at(line, o, o_end); });
+            [this](std::string_view line, const char* readable, char* o, char* o_end) {
+                return record_at(line, readable, o, o_end);
+            });
         // The run counts its records (this job counts what it writes).
         written_ += run.counted;
         if (run.converted)
@@ -240,11 +242,12 @@ private:
     }
 
     // The record of a line of a pass with its line end at o, or nullptr when
-    // the pass leaves the line to convert().
-    char* record_at(std::string_view line, char* o, char* o_end) {
+    // the pass leaves the line to convert(). The source is readable up to
+    // `readable`, past the line.
+    char* record_at(std::string_view line, const char* readable, char* o, char* o_end) {
         // Room for the line end first: a buffer whose limit lay before its
         // start would take any record as fitting.
-        if (o_end - o < 2 || is_blank(line) || !line_record_.split(line))
+        if (o_end - o < 2 || is_blank(line) || !line_record_.split(line, readable))
             return nullptr;
         // Built in place; a record that outgrows the room is left to convert().
         TextBuffer text = TextBuffer::over(o, o_end - 2);

@@ -95,15 +95,16 @@ class LineRecord {
 public:
     // False, as FieldSplitter::split_line(), for a line longer than
     // FieldSplitter::kShortLine or one whose quoted field goes on (the record
-    // is then undefined). The fields lie in the line.
-    bool split(std::string_view line) {
+    // is then undefined). The fields lie in the line, whose source may be read
+    // up to `readable`.
+    bool split(std::string_view line, const char* readable) {
         if (line.size() > FieldSplitter::kShortLine)
             return false;
         // A line of n bytes has at most n + 1 fields.
         if (fields_.size() < line.size() + 1)
             fields_.resize(line.size() + 1);
         Field* f = fields_.data();
-        if (!FieldSplitter::for_each_field_of_line(line, [&f](std::string_view text, std::size_t, bool quoted) {
+        if (!FieldSplitter::for_each_field_of_line(line, readable, [&f](std::string_view text, std::size_t, bool quoted) {
                 *f++ = Field{text, quoted};
             }))
             return false;
