@@ -654,9 +654,10 @@ char* comma_line_placed_at(char* o, std::string_view line, const char* readable,
 
 // The record of a line in a pass (convert_lines_in_passes): at o when the
 // line holds it and its room fits before o_end, kSlack aside; otherwise
-// nullptr, and the frame splits the record.
+// nullptr, and the frame splits the record. Built inside the pass's loop,
+// which spares a call per line.
 template <bool Utf8>
-char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table,
+[[gnu::always_inline]] inline char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table,
                          [[maybe_unused]] const FixedPlaces& places, char* o, char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
