@@ -657,8 +657,10 @@ char* comma_line_placed_at(char* o, std::string_view line, const char* readable,
 // nullptr, and the frame splits the record. Built inside the pass's loop,
 // which spares a call per line.
 template <bool Utf8>
-[[gnu::always_inline]] inline char* comma_line_in_pass(std::string_view line, const char* readable, const FieldTable& table,
-                         [[maybe_unused]] const FixedPlaces& places, char* o, char* o_end) {
+[[gnu::always_inline]] inline char* comma_line_in_pass(std::string_view line, const char* readable,
+                                                      const FieldTable& table,
+                                                      [[maybe_unused]] const FixedPlaces& places, char* o,
+                                                      char* o_end) {
     if constexpr (Utf8) {
         if (!has_high_bytes(line))
             return comma_line_in_pass<false>(line, readable, table, places, o, o_end);

@@ -104,9 +104,8 @@ public:
         if (fields_.size() < line.size() + 1)
             fields_.resize(line.size() + 1);
         Field* f = fields_.data();
-        if (!FieldSplitter::for_each_field_of_line(line, readable, [&f](std::string_view text, std::size_t, bool quoted) {
-                *f++ = Field{text, quoted};
-            }))
+        auto keep = [&f](std::string_view text, std::size_t, bool quoted) { *f++ = Field{text, quoted}; };
+        if (!FieldSplitter::for_each_field_of_line(line, readable, keep))
             return false;
         size_ = static_cast<std::size_t>(f - fields_.data());
         return true;
