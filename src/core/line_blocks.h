@@ -98,16 +98,25 @@ public:
     }
     std::size_t pair_read_past(std::size_t from) const {
 #if defined(__SSE2__)
+        // Quote by quote: a quoted field's text seldom holds one, so its
+        // closing quote, the first found, is the pair's.
         const __m128i q = _mm_set1_epi8('"');
-        const __m128i c = _mm_set1_epi8(',');
-        // A pair's comma lies in the line: its quote is at n - 2 at most.
-        for (std::size_t i = from;; i += 16) {
-            if (const unsigned m = equal_bytes(d_ + i, q) & equal_bytes(d_ + i + 1, c); m != 0) {
-                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(m));
-                return at + 1 < n_ ? at : std::string_view::npos;
+        for (std::size_t i = from;;) {
+            std::size_t at = i;
+            for (;; at += 16) {
+                if (const unsigned m = equal_bytes(d_ + at, q); m != 0) {
+                    at += static_cast<std::size_t>(std::countr_zero(m));
+                    break;
+                }
+                if (at + 16 >= n_)
+                    return std::string_view::npos;
             }
-            if (i + 17 >= n_)
+            // A pair's comma lies in the line.
+            if (at + 1 >= n_)
                 return std::string_view::npos;
+            if (d_[at + 1] == ',')
+                return at;
+            i = at + 1;
         }
 #else
         return pair(from);
