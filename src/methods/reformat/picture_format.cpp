@@ -963,15 +963,30 @@ void Picture::write_as_written(const Section& s, std::string_view whole, const c
     for (std::size_t j = 0; j < s.digits_begin; ++j)
         o = literal(s.tokens[j], o);
     // The digits by groups: the first takes what whole groups of three leave.
-    std::size_t group = grouping ? (total % 3 == 0 ? 3 : total % 3) : total;
-    std::size_t j = 0;
-    auto digit = [&](std::size_t k) { return k < pad ? '0' : whole[k - pad]; };
-    while (j < total) {
-        for (const std::size_t end = j + group; j < end; ++j)
-            *o++ = digit(j);
-        if (j < total)
-            *o++ = separator;
-        group = 3;
+    if (pad == 0 && grouping && total > 0) {
+        // The value's own digits, the usual case: each later group goes out as
+        // four bytes, the digit before it overwritten by the separator.
+        const char* d = whole.data();
+        const char* const d_end = d + total;
+        const std::size_t first = (total - 1) % 3 + 1;
+        copy_bytes(o, d, first);
+        o += first;
+        for (d += first; d < d_end; d += 3) {
+            std::memcpy(o, d - 1, 4);
+            *o = separator;
+            o += 4;
+        }
+    } else {
+        std::size_t group = grouping ? (total % 3 == 0 ? 3 : total % 3) : total;
+        std::size_t j = 0;
+        auto digit = [&](std::size_t k) { return k < pad ? '0' : whole[k - pad]; };
+        while (j < total) {
+            for (const std::size_t end = j + group; j < end; ++j)
+                *o++ = digit(j);
+            if (j < total)
+                *o++ = separator;
+            group = 3;
+        }
     }
     if (s.point) {
         *o++ = locale.decimal_point;
@@ -1247,7 +1262,12 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuf
     if (date_first_) {
         DateTime date;
         if (read_short_date(value, locale, date) == ShortDate::Valid) {
-            format_date(sections_[0], date, locale, out);
+            // Its year lies within what a fixed-width date takes.
+            const Section& s = sections_[0];
+            if (!s.date_slots.empty())
+                write_fixed_date(s, date, out);
+            else
+                format_date(s, date, locale, out);
             return true;
         }
     }

@@ -206,6 +206,20 @@ Length whole_length(std::string_view s, std::size_t& n) {
 bool is_numeric(std::string_view v) {
     const char* p = v.data();
     const char* end = p + v.size();
+    // A value that starts with a digit has no blanks or sign before it, so the
+    // byte after its digits settles most values: the end (a whole number), or
+    // anything but a point, an exponent or a trailing blank (a date, a code,
+    // a grouped amount).
+    if (p < end && is_digit(*p)) {
+        do
+            ++p;
+        while (p < end && is_digit(*p));
+        if (p == end)
+            return true;
+        if (*p != '.' && *p != 'e' && *p != 'E' && *p != ' ')
+            return false;
+        p = v.data();
+    }
     while (p < end && *p == ' ')
         ++p;
     while (end > p && end[-1] == ' ')
@@ -319,6 +333,12 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
         if (kind_ == Kind::Upper || kind_ == Kind::Lower || kind_ == Kind::Proper)
             utf8_case_ = &utf8_case();
     }
+}
+
+const char* FormatRule::byte_table() const {
+    if (utf8_)
+        return nullptr;
+    return kind_ == Kind::Upper ? kCase.upper : kind_ == Kind::Lower ? kCase.lower : nullptr;
 }
 
 ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, bool& number,

@@ -40,6 +40,9 @@ public:
     bool numeric() const { return kind_ == Kind::Numeric; }
     // No format at all: the value goes out as it is and is quoted by its entry alone.
     bool none() const { return kind_ == Kind::None; }
+    // Upper or Lower Case on 8-bit text: the table that maps each byte;
+    // nullptr for any other format.
+    const char* byte_table() const;
     // Appends the formatted `in` to out, which `in` must not point into. `number`
     // tells whether the result counts as a number whatever it looks like (made by
     // Decimalize); `message` receives the text of a MaskError or Fail.
@@ -109,6 +112,27 @@ public:
     bool yields_field() const { return yields_; }
     std::size_t position() const { return position_; }
     const FormatRule& format() const { return format_; }
+    // The value is the format of the field at source() alone: no merged text,
+    // no error in the row.
+    bool formats_one_field() const { return !general_; }
+    std::size_t source() const { return source_; }
+    // Merged text that no format changes (none, Alpha or Numeric).
+    bool merges_as_is() const { return use_text_ && error_.empty() && format_.as_is(); }
+    // That text written straight at o: its end, or nullptr when it would
+    // reach past limit.
+    template <class Record>
+    char* write_merged(const Record& record, char* o, const char* limit) const {
+        for (const TextPiece& p : pieces_) {
+            const std::string_view piece = p.field == std::string::npos
+                                               ? std::string_view(text_.data() + p.begin, p.size)
+                                               : record.value(p.field);
+            if (static_cast<std::size_t>(limit - o) < piece.size())
+                return nullptr;
+            copy_bytes(o, piece.data(), piece.size());
+            o += piece.size();
+        }
+        return o;
+    }
     // The row takes the field at its own position as it is, as a sampled row does.
     bool plain() const {
         return yields_ && error_.empty() && !use_text_ && format_.none() && source_ == position_;

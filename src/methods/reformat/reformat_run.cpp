@@ -1,5 +1,6 @@
 #include "methods/reformat/reformat_run.h"
 
+#include <cstring>
 #include <optional>
 
 #include "core/case_table.h"
@@ -45,6 +46,34 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
         }
         parts_.push_back({rules_.size(), r, r + 1});
         rules_.push_back(std::move(rule));
+    }
+    // The rules no longer move: steps may point at them.
+    for (const Part& part : parts_) {
+        Step step{};
+        if (part.rule == kPlainRun) {
+            step.kind = Step::Kind::Plain;
+            step.first = part.first;
+            step.end = part.end;
+            steps_.push_back(step);
+            continue;
+        }
+        const RowRule& rule = rules_[part.rule];
+        const FormatRule& format = rule.format();
+        step.rule = &rule;
+        step.kind = rule.merges_as_is() ? Step::Kind::Merge : Step::Kind::Rule;
+        step.end = rule.position();
+        step.alpha = format.alpha();
+        step.numeric = format.numeric();
+        if (rule.formats_one_field()) {
+            step.first = rule.source();
+            if (format.as_is()) {
+                step.kind = Step::Kind::AsIs;
+            } else if (format.byte_table() != nullptr) {
+                step.kind = Step::Kind::Table;
+                step.table = format.byte_table();
+            }
+        }
+        steps_.push_back(step);
     }
 }
 
@@ -121,6 +150,101 @@ bool RecordBuilder::build(const Record& record, TextBuffer& out, std::string& me
 
 template bool RecordBuilder::build(const SourceRecord&, TextBuffer&, std::string&);
 template bool RecordBuilder::build(const LineRecord&, TextBuffer&, std::string&);
+
+char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* const limit) {
+    if (record.size() > capacity_ || steps_.empty())
+        return nullptr;
+    char* const begin = o;
+    // Every field but the first follows a comma: the comma is stored, and
+    // stepped over unless the field is the record's first.
+    auto comma = [begin](char*& to) {
+        *to = ',';
+        to += to != begin;
+    };
+    // A value at [at, end) that its entry or its row may leave unquoted, with
+    // its opening quote before it: the quote dropped, or the closing one put
+    // after it. nullptr when the value must be a number and is not.
+    auto close = [limit](char* at, char* end, bool entry_unquoted, const Step& step, bool number) -> char* {
+        if (step.alpha || !(entry_unquoted || step.numeric)) {
+            *end = '"';
+            return end + 1;
+        }
+        if (number || is_numeric(std::string_view(at, static_cast<std::size_t>(end - at)))) {
+            std::memmove(at - 1, at, static_cast<std::size_t>(end - at));
+            return end - 1;
+        }
+        if (!entry_unquoted)
+            return nullptr;
+        *end = '"';
+        return end + 1;
+    };
+    for (const Step& step : steps_) {
+        switch (step.kind) {
+        case Step::Kind::Plain:
+            for (std::size_t r = step.first; r < step.end; ++r) {
+                const std::string_view value = record.value(r);
+                // A comma, two quotes and the value.
+                if (static_cast<std::size_t>(limit - o) < value.size() + 3)
+                    return nullptr;
+                comma(o);
+                const bool bare = record.unquoted(r) && is_numeric(value);
+                *o = '"';
+                o += !bare;
+                copy_bytes(o, value.data(), value.size());
+                o += value.size();
+                *o = '"';
+                o += !bare;
+            }
+            break;
+        case Step::Kind::AsIs:
+        case Step::Kind::Table: {
+            const std::string_view value = record.value(step.first);
+            if (static_cast<std::size_t>(limit - o) < value.size() + 3)
+                return nullptr;
+            comma(o);
+            *o++ = '"';
+            char* const at = o;
+            if (step.kind == Step::Kind::AsIs) {
+                copy_bytes(o, value.data(), value.size());
+                o += value.size();
+            } else {
+                for (const char c : value)
+                    *o++ = step.table[static_cast<unsigned char>(c)];
+            }
+            o = close(at, o, record.unquoted(step.end), step, false);
+            if (o == nullptr)
+                return nullptr;
+            break;
+        }
+        case Step::Kind::Merge:
+        case Step::Kind::Rule: {
+            // A comma and the opening quote, then room for the closing one.
+            if (limit - o < 3)
+                return nullptr;
+            comma(o);
+            *o++ = '"';
+            char* const at = o;
+            bool number = false;
+            if (step.kind == Step::Kind::Merge) {
+                o = step.rule->write_merged(record, o, limit - 1);
+            } else {
+                TextBuffer value = TextBuffer::over(o, limit - 1);
+                if (step.rule->append_value(record, value, number, step_message_) != ValueStatus::Ok ||
+                    value.data() != o)
+                    return nullptr;
+                o += value.size();
+            }
+            if (o == nullptr)
+                return nullptr;
+            o = close(at, o, record.unquoted(step.end), step, number);
+            if (o == nullptr)
+                return nullptr;
+            break;
+        }
+        }
+    }
+    return o;
+}
 
 namespace {
 
@@ -250,10 +374,9 @@ private:
         if (o_end - o < 2 || is_blank(line) || !line_record_.split(line, readable))
             return nullptr;
         // Built in place; a record that outgrows the room is left to convert().
-        TextBuffer text = TextBuffer::over(o, o_end - 2);
-        if (!builder_->build(line_record_, text, message_) || !builder_->mask_errors().empty() || text.data() != o)
+        char* const end = builder_->build_in_place(line_record_, o, o_end - 2);
+        if (end == nullptr)
             return nullptr;
-        char* const end = o + text.size();
         end[0] = '\r';
         end[1] = '\n';
         return end + 2;

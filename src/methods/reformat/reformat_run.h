@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,12 @@ public:
     bool build(const Record& record, TextBuffer& out, std::string& message);
     const std::vector<std::string>& mask_errors() const { return mask_errors_; }
 
+    // build() for a record of one line, written straight at o and never at or
+    // past limit: the record's end, or nullptr when the record needs build()
+    // (it ends the run, has a mask error or does not fit). Otherwise the bytes
+    // are build()'s.
+    char* build_in_place(const LineRecord& record, char* o, char* limit);
+
 private:
     // The rows that yield a field, in order: one prepared rule, or a run of plain
     // rows, which keep nothing per row (sampling a record of a million fields
@@ -82,10 +89,31 @@ private:
         std::size_t first, end;
     };
 
+    // The parts as build_in_place() takes them: most rows copy or case-map a
+    // field and need only its entry to be quoted, so they skip the rule.
+    struct Step {
+        enum class Kind : std::uint8_t {
+            Plain, // rows [first, end) that take their own field as it is
+            AsIs,  // a field as it is, by the rule's quoting
+            Table, // a field mapped byte by byte through `table`
+            Merge, // merged text as it is
+            Rule,  // anything else: the rule builds the value
+        };
+        Kind kind;
+        bool alpha = false;   // always quoted
+        bool numeric = false; // must be a number unless its entry is unquoted
+        std::size_t first = 0; // Plain: the first row; otherwise the source field
+        std::size_t end = 0;   // Plain: past the last row; otherwise the row's position
+        const char* table = nullptr;
+        const RowRule* rule = nullptr;
+    };
+
     std::size_t capacity_;
     std::vector<Part> parts_;
+    std::vector<Step> steps_;
     std::vector<RowRule> rules_;
     std::vector<std::string> mask_errors_;
+    std::string step_message_;
 };
 
 // One record of a preview: the output record's text, the mask messages a run

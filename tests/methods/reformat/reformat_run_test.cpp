@@ -337,6 +337,57 @@ TEST(RecordBuilderShortGrid, BuildsWhatTheWholeGridBuilds) {
 }
 
 
+// Building a record in place gives build()'s bytes, or leaves the record to
+// build() when it ends the run, has a mask error or does not fit: on every kind
+// of row, records quoted and not, 8-bit and UTF-8, and room cut at random. It
+// never writes at or past its limit.
+TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
+    std::mt19937 rng(20261218);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const char* formats[] = {"", "", "Upper Case", "Lower Case", "Proper Case", "All Trim", "Alpha",
+                             "Numeric", "Blank", "Truncate=3", "Decimalize", "MASK=[1]-[2]", "MASK=[0]",
+                             "#,##0.00", "mm/dd/yy", "Truncate=x"};
+    const char* lineups[] = {"", "", "1 a", "2 b", "3 c", "5 e", "9 i"};
+    const char* texts[] = {"", "", "[1] [2]", "x[3]y", "[2],[4]", "  "};
+    const char* values[] = {"7", "-1.5", "12,5", "\"ann  lee\"", "\"\"", "", "4/13/1999", "\"32991.64\"",
+                            "x y", "\"zo\xC3\xAB\"", "\"a,b\"", "0150"};
+    const FormatLocale locale = FormatLocale::plain();
+    for (int i = 0; i < 400; ++i) {
+        std::vector<SpecRow> rows(pick(6) + 1);
+        for (SpecRow& row : rows)
+            row = {lineups[pick(std::size(lineups))], texts[pick(std::size(texts))], formats[pick(std::size(formats))]};
+        const bool utf8 = pick(2) == 0;
+        const std::size_t last = last_spec_row(rows, 3, pick(3) == 0 ? 4 : 0);
+        RecordBuilder builder(rows, last, locale, utf8, pick(3) == 0 ? 4 : 0);
+        for (int k = 0; k < 20; ++k) {
+            std::string line = values[pick(std::size(values))];
+            for (std::size_t f = pick(6); f > 0; --f)
+                line += std::string(",") + values[pick(std::size(values))];
+            SourceRecord whole;
+            ASSERT_EQ(split_line(line, whole.fields), SplitResult::Ok) << line;
+            TextBuffer expected;
+            std::string message;
+            const bool built = builder.build(whole, expected, message) && builder.mask_errors().empty();
+            // The line with room after it to read past, as a pass has.
+            std::string source = line + std::string(40, ',');
+            LineRecord record;
+            ASSERT_TRUE(record.split(std::string_view(source.data(), line.size()), source.data() + source.size()));
+            const std::size_t room = pick(2) == 0 ? 4096 : pick(expected.size() + 4);
+            std::string out(room + 16, '\x7F');
+            char* const end = builder.build_in_place(record, out.data(), out.data() + room);
+            EXPECT_EQ(out.substr(room), std::string(16, '\x7F')) << line;
+            if (end == nullptr) {
+                EXPECT_TRUE(!built || room < 4096) << line;
+                continue;
+            }
+            ASSERT_TRUE(built) << line;
+            EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())), expected.view())
+                << line;
+        }
+    }
+}
+
+
 // A host that takes no call per record (the command line's) converts many
 // lines in one pass; it must write, count, show and end as the window's run
 // does: on numbers, dates, padded names and stray bytes, with blank lines,
