@@ -671,7 +671,7 @@ void Picture::plan_fixed_date(Section& s) const {
 
 // format_date() for a section plan_fixed_date() takes, and a year of 100 to
 // 9999 (every date the readers accept).
-void Picture::write_fixed_date(const Section& s, const DateTime& d, TextBuffer& out) {
+char* Picture::put_fixed_date(const Section& s, const DateTime& d, char* const o) {
     // Two digits at a time from a table: one load and one store per number.
     static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
@@ -684,7 +684,6 @@ void Picture::write_fixed_date(const Section& s, const DateTime& d, TextBuffer& 
     const auto year = static_cast<unsigned>(d.year);
     // By slot part: the low two digits of the day, the month, the year.
     const unsigned low[3] = {static_cast<unsigned>(d.day), static_cast<unsigned>(d.month), year % 100};
-    char* const o = out.room(kFixedDate);
     std::memcpy(o, s.fixed_date.data(), kFixedDate);
     for (const DateSlot& slot : s.date_slots) {
         char* at = o + slot.at;
@@ -694,7 +693,11 @@ void Picture::write_fixed_date(const Section& s, const DateTime& d, TextBuffer& 
         }
         std::memcpy(at, kPairs.data() + 2 * low[slot.part], 2);
     }
-    out.set_end(o + s.fixed_date_size);
+    return o + s.fixed_date_size;
+}
+
+void Picture::write_fixed_date(const Section& s, const DateTime& d, TextBuffer& out) {
+    out.set_end(put_fixed_date(s, d, out.room(kFixedDate)));
 }
 
 void Picture::parse_section(std::string_view text, Section& s) {
@@ -949,15 +952,20 @@ void Picture::write_plain(const Section& s, const char* digits, std::size_t n, l
     out.set_end(o);
 }
 
-void Picture::write_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
-                               const FormatLocale& locale, TextBuffer& out) const {
+std::size_t Picture::as_written_bytes(const Section& s, std::size_t whole) {
+    const auto zeros = static_cast<std::size_t>(s.int_zeros);
+    const std::size_t total = std::max(whole, zeros);
+    return 1 + s.literal_bytes + total + total / 3 + 1 + static_cast<std::size_t>(s.frac_places);
+}
+
+char* Picture::put_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
+                              const FormatLocale& locale, char* o) const {
     const bool grouping = s.grouping;
     const char separator = locale.thousands_separator;
     const auto zeros = static_cast<std::size_t>(s.int_zeros);
     const std::size_t pad = zeros > whole.size() ? zeros - whole.size() : 0;
     const std::size_t total = whole.size() + pad;
     const auto places = static_cast<std::size_t>(s.frac_places);
-    char* o = out.room(1 + s.literal_bytes + total + total / 3 + 1 + places);
     if (minus)
         *o++ = '-';
     for (std::size_t j = 0; j < s.digits_begin; ++j)
@@ -995,7 +1003,12 @@ void Picture::write_as_written(const Section& s, std::string_view whole, const c
     }
     for (std::size_t k = s.digits_end; k < s.tokens.size(); ++k)
         o = literal(s.tokens[k], o);
-    out.set_end(o);
+    return o;
+}
+
+void Picture::write_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
+                               const FormatLocale& locale, TextBuffer& out) const {
+    out.set_end(put_as_written(s, whole, fraction, minus, locale, out.room(as_written_bytes(s, whole.size()))));
 }
 
 void Picture::format_number(const Section& s, DecimalNumber& n, bool sign,
@@ -1163,39 +1176,72 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, std::st
 // bytes on the stack, not a DecimalNumber. Any other value returns false and
 // goes the general way, whose reading and rounding this follows step for step;
 // both lay the number out with write_plain().
-bool Picture::format_quick_number(std::string_view value, const FormatLocale& locale,
-                                  TextBuffer& out) const {
-    constexpr std::ptrdiff_t kMostDigits = 40;
-    const Section& s = sections_[0];
+bool Picture::read_plain_decimal(std::string_view value, char decimal_point, PlainDecimal& d) {
     const std::string_view t = trim_blanks(value);
     const char* p = t.data();
     const char* const end = p + t.size();
-    bool negative = false;
+    d.negative = false;
     if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    const char* int_begin = p;
+        d.negative = *p++ == '-';
+    d.int_begin = p;
     while (p < end && is_digit(*p))
         ++p;
-    const char* const int_end = p;
-    const char* frac_begin = p;
-    if (p < end && *p == locale.decimal_point) {
-        frac_begin = ++p;
+    d.int_end = p;
+    d.frac_begin = p;
+    if (p < end && *p == decimal_point) {
+        d.frac_begin = ++p;
         while (p < end && is_digit(*p))
             ++p;
     }
-    const char* const frac_end = p;
-    if (p != end || (int_end == int_begin && frac_end == frac_begin) ||
-        (int_end - int_begin) + (frac_end - frac_begin) > kMostDigits)
+    d.frac_end = p;
+    if (p != end || (d.int_end == d.int_begin && d.frac_end == d.frac_begin) ||
+        (d.int_end - d.int_begin) + (d.frac_end - d.frac_begin) > kMostDigits)
         return false;
+    while (d.int_begin < d.int_end && *d.int_begin == '0')
+        ++d.int_begin;
+    return true;
+}
 
-    while (int_begin < int_end && *int_begin == '0')
-        ++int_begin;
-    // A value written with as many decimals as the section shows, all of them
-    // '0' places, under no scaling (12345.60 under #,##0.00), the usual
-    // amount: nothing to round or drop, so its digits go out as written.
-    const auto frac_written = static_cast<long>(frac_end - frac_begin);
-    if (frac_written == s.frac_places && s.frac_zeros == s.frac_places && s.scale == 0 &&
-        (!negative || int_begin != int_end)) {
+// A value written with as many decimals as the section shows, all of them '0'
+// places, under no scaling (12345.60 under #,##0.00), the usual amount: nothing
+// to round or drop, so its digits go out as written.
+bool Picture::as_written(const Section& s, const PlainDecimal& d) {
+    return d.frac_end - d.frac_begin == s.frac_places && s.frac_zeros == s.frac_places && s.scale == 0 &&
+           (!d.negative || d.int_begin != d.int_end);
+}
+
+char* Picture::format_usual(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const {
+    const Section& s = sections_[0];
+    if (quick_number_) {
+        PlainDecimal d;
+        if (!read_plain_decimal(value, locale.decimal_point, d) || !as_written(s, d))
+            return nullptr;
+        const std::string_view whole(d.int_begin, static_cast<std::size_t>(d.int_end - d.int_begin));
+        if (static_cast<std::size_t>(limit - o) < as_written_bytes(s, whole.size()))
+            return nullptr;
+        return put_as_written(s, whole, d.frac_begin, d.negative, locale, o);
+    }
+    // The year of a date read_short_date() takes lies within what a
+    // fixed-width date takes.
+    DateTime date;
+    if (!date_first_ || s.date_slots.empty() || limit - o < static_cast<std::ptrdiff_t>(kFixedDate) ||
+        read_short_date(value, locale, date) != ShortDate::Valid)
+        return nullptr;
+    return put_fixed_date(s, date, o);
+}
+
+bool Picture::format_quick_number(std::string_view value, const FormatLocale& locale,
+                                  TextBuffer& out) const {
+    const Section& s = sections_[0];
+    PlainDecimal d;
+    if (!read_plain_decimal(value, locale.decimal_point, d))
+        return false;
+    const bool negative = d.negative;
+    const char* const int_begin = d.int_begin;
+    const char* const int_end = d.int_end;
+    const char* frac_begin = d.frac_begin;
+    const char* const frac_end = d.frac_end;
+    if (as_written(s, d)) {
         write_as_written(s, std::string_view(int_begin, static_cast<std::size_t>(int_end - int_begin)),
                          frac_begin, negative, locale, out);
         return true;

@@ -83,6 +83,12 @@ public:
     // The same without the quick path for plain decimals: what that path must
     // agree with, byte for byte.
     bool format_general(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
+    // format() for the usual values, written straight at o: a plain decimal
+    // that needs no rounding under a one-section number picture, or a short
+    // numeric date under a fixed-width date picture. The end of what it wrote,
+    // or nullptr when the value takes format() or would reach limit (nothing
+    // is written then).
+    char* format_usual(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const;
 
 private:
     enum class Kind : std::uint8_t {
@@ -159,6 +165,8 @@ private:
                      TextBuffer& out) const;
     void plan_fixed_date(Section& s) const;
     static void write_fixed_date(const Section& s, const DateTime& d, TextBuffer& out);
+    // The same at o, which has room for kFixedDate bytes; returns the end.
+    static char* put_fixed_date(const Section& s, const DateTime& d, char* o);
     void literal(const Token& t, TextBuffer& out) const {
         out.append(literals_.data() + t.a, t.b);
     }
@@ -167,6 +175,19 @@ private:
         return to + t.b;
     }
     bool format_quick_number(std::string_view value, const FormatLocale& locale, TextBuffer& out) const;
+    // A value that reads as a plain decimal (blanks around it, a sign, digits,
+    // the point and digits, no more than kMostDigits digits), its integer
+    // digits without leading zeros.
+    static constexpr std::ptrdiff_t kMostDigits = 40;
+    struct PlainDecimal {
+        bool negative;
+        const char* int_begin;
+        const char* int_end;
+        const char* frac_begin;
+        const char* frac_end;
+    };
+    static bool read_plain_decimal(std::string_view value, char decimal_point, PlainDecimal& d);
+    static bool as_written(const Section& s, const PlainDecimal& d);
     // A number under a plain-layout section, 0.digits x 10^point already rounded
     // to its places: the minus, the literals before, the integer digits (zeros
     // for the '0' placeholders, grouped), the point and the places shown, the
@@ -177,6 +198,10 @@ private:
     // leading zeros, and the section's places of decimals at `fraction`.
     void write_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
                           const FormatLocale& locale, TextBuffer& out) const;
+    // The same at o, which has as_written_bytes() of room; returns the end.
+    static std::size_t as_written_bytes(const Section& s, std::size_t whole);
+    char* put_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
+                         const FormatLocale& locale, char* o) const;
 
     std::vector<Section> sections_;
     bool date_first_ = false;

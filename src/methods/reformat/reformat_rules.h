@@ -43,6 +43,10 @@ public:
     // Upper or Lower Case on 8-bit text: the table that maps each byte;
     // nullptr for any other format.
     const char* byte_table() const;
+    // The picture of a picture format, nullptr for any other; and the locale
+    // it is applied by.
+    const Picture* picture() const { return kind_ == Kind::Picture ? &*picture_ : nullptr; }
+    const FormatLocale& locale() const { return *locale_; }
     // Appends the formatted `in` to out, which `in` must not point into. `number`
     // tells whether the result counts as a number whatever it looks like (made by
     // Decimalize); `message` receives the text of a MaskError or Fail.

@@ -71,6 +71,9 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
             } else if (format.byte_table() != nullptr) {
                 step.kind = Step::Kind::Table;
                 step.table = format.byte_table();
+            } else if (format.picture() != nullptr) {
+                step.kind = Step::Kind::Picture;
+                step.picture = format.picture();
             }
         }
         steps_.push_back(step);
@@ -217,6 +220,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             break;
         }
         case Step::Kind::Merge:
+        case Step::Kind::Picture:
         case Step::Kind::Rule: {
             // A comma and the opening quote, then room for the closing one.
             if (limit - o < 3)
@@ -225,17 +229,23 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             *o++ = '"';
             char* const at = o;
             bool number = false;
+            char* end = nullptr;
             if (step.kind == Step::Kind::Merge) {
-                o = step.rule->write_merged(record, o, limit - 1);
-            } else {
+                end = step.rule->write_merged(record, o, limit - 1);
+                if (end == nullptr)
+                    return nullptr;
+            } else if (step.kind == Step::Kind::Picture) {
+                end = step.picture->format_usual(record.value(step.first), step.rule->format().locale(), o,
+                                                 limit - 1);
+            }
+            if (end == nullptr) {
                 TextBuffer value = TextBuffer::over(o, limit - 1);
                 if (step.rule->append_value(record, value, number, step_message_) != ValueStatus::Ok ||
                     value.data() != o)
                     return nullptr;
-                o += value.size();
+                end = o + value.size();
             }
-            if (o == nullptr)
-                return nullptr;
+            o = end;
             o = close(at, o, record.unquoted(step.end), step, number);
             if (o == nullptr)
                 return nullptr;

@@ -97,6 +97,7 @@ private:
             AsIs,  // a field as it is, by the rule's quoting
             Table, // a field mapped byte by byte through `table`
             Merge, // merged text as it is
+            Picture, // a field under a picture: its usual values straight, others by the rule
             Rule,  // anything else: the rule builds the value
         };
         Kind kind;
@@ -105,6 +106,7 @@ private:
         std::size_t first = 0; // Plain: the first row; otherwise the source field
         std::size_t end = 0;   // Plain: past the last row; otherwise the row's position
         const char* table = nullptr;
+        const Picture* picture = nullptr;
         const RowRule* rule = nullptr;
     };
 

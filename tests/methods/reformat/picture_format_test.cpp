@@ -215,6 +215,14 @@ TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
         const bool b = picture.format_general(value, locale, general);
         ASSERT_EQ(a, b) << value;
         ASSERT_EQ(quick.view(), general.view()) << value;
+        // Written straight, when it takes the value: the same bytes, within the room.
+        char straight[96];
+        const std::size_t room = pick(2) == 0 ? sizeof straight : pick(20);
+        if (const char* end = picture.format_usual(value, locale, straight, straight + room)) {
+            ASSERT_TRUE(a) << value;
+            ASSERT_LE(end - straight, static_cast<std::ptrdiff_t>(room)) << value;
+            ASSERT_EQ(std::string_view(straight, static_cast<std::size_t>(end - straight)), quick.view()) << value;
+        }
     }
 }
 
