@@ -360,42 +360,16 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
         break;
     }
     case Kind::Proper:
-        for (std::size_t i = 0; i < in.size(); ++i)
-            // Case pairs are letters, all at 65 or above, so the source byte decides.
-            out.push_back(i == 0 || static_cast<unsigned char>(in[i - 1]) < kWordBreakBelow ? up(in[i])
-                                                                             : low(in[i]));
-        break;
-    case Kind::LeftTrim: out.append(in.substr(std::min(in.find_first_not_of(' '), in.size()))); break;
-    case Kind::RightTrim: {
-        std::size_t last = in.find_last_not_of(' ');
-        out.append(in.substr(0, last == std::string_view::npos ? 0 : last + 1));
-        break;
-    }
-    case Kind::AllTrim: {
-        const std::string_view t = trim_spaces(in);
-        // Only the ends need cutting unless spaces repeat inside.
-        if (t.find("  ") == std::string_view::npos) {
-            out.append(t);
-            break;
-        }
-        char* to = out.room(t.size());
-        bool space = false;
-        for (const char c : t) {
-            // A run of spaces inside leaves its first.
-            if (c != ' ' || !space)
-                *to++ = c;
-            space = c == ' ';
-        }
-        out.set_end(to);
-        break;
-    }
-    case Kind::Blank: break;
+    case Kind::LeftTrim:
+    case Kind::RightTrim:
+    case Kind::AllTrim:
+    case Kind::Blank: out.set_end(put(in, out.room(in.size()))); break;
     case Kind::Truncate:
         if (!error_.empty()) {
             message = error_;
             return ValueStatus::Fail;
         }
-        out.append(in.substr(0, std::min(in.size(), length_)));
+        out.set_end(put(in, out.room(in.size())));
         break;
     case Kind::Decimalize: {
         double n = leading_number(in);
@@ -415,23 +389,70 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
             message += in;
             return ValueStatus::MaskError;
         }
-        {
-            // The literals and a byte per position: room made once.
-            char* to = out.room(mask_bytes_);
-            for (const MaskPiece& p : mask_) {
-                if (p.position == 0) {
-                    copy_bytes(to, format_.data() + p.begin, p.size);
-                    to += p.size;
-                } else if (p.position <= in.size()) {
-                    *to++ = in[p.position - 1];
-                }
-            }
-            out.set_end(to);
-        }
+        // The literals and a byte per position: room made once.
+        out.set_end(put(in, out.room(mask_bytes_)));
         break;
     case Kind::Picture: picture_->format(in, *locale_, out); break;
     }
     return ValueStatus::Ok;
+}
+
+bool FormatRule::puts_bytes() const {
+    switch (kind_) {
+    case Kind::Proper:
+    case Kind::Truncate:
+    case Kind::Mask: return !utf8_ && error_.empty() && !mask_error_;
+    case Kind::LeftTrim:
+    case Kind::RightTrim:
+    case Kind::AllTrim:
+    case Kind::Blank: return true;
+    default: return false;
+    }
+}
+
+char* FormatRule::put(std::string_view in, char* to) const {
+    auto copy = [&to](std::string_view t) {
+        copy_bytes(to, t.data(), t.size());
+        return to + t.size();
+    };
+    switch (kind_) {
+    case Kind::Proper:
+        for (std::size_t i = 0; i < in.size(); ++i)
+            // Case pairs are letters, all at 65 or above, so the source byte decides.
+            *to++ = i == 0 || static_cast<unsigned char>(in[i - 1]) < kWordBreakBelow ? up(in[i]) : low(in[i]);
+        return to;
+    case Kind::LeftTrim: return copy(in.substr(std::min(in.find_first_not_of(' '), in.size())));
+    case Kind::RightTrim: {
+        std::size_t last = in.find_last_not_of(' ');
+        return copy(in.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    }
+    case Kind::AllTrim: {
+        const std::string_view t = trim_spaces(in);
+        // Only the ends need cutting unless spaces repeat inside.
+        if (t.find("  ") == std::string_view::npos)
+            return copy(t);
+        bool space = false;
+        for (const char c : t) {
+            // A run of spaces inside leaves its first.
+            if (c != ' ' || !space)
+                *to++ = c;
+            space = c == ' ';
+        }
+        return to;
+    }
+    case Kind::Truncate: return copy(in.substr(0, std::min(in.size(), length_)));
+    case Kind::Mask:
+        for (const MaskPiece& p : mask_) {
+            if (p.position == 0) {
+                copy_bytes(to, format_.data() + p.begin, p.size);
+                to += p.size;
+            } else if (p.position <= in.size()) {
+                *to++ = in[p.position - 1];
+            }
+        }
+        return to;
+    default: return to;
+    }
 }
 
 ValueStatus FormatRule::append_utf8(std::string_view in, TextBuffer& out, std::string& message) const {

@@ -43,6 +43,12 @@ public:
     // Upper or Lower Case on 8-bit text: the table that maps each byte;
     // nullptr for any other format.
     const char* byte_table() const;
+    // An 8-bit format that writes no more than its value's bytes, or a mask's
+    // (Proper Case, the trims, Blank, Truncate, a mask), and fails nothing:
+    // put() writes it at a pointer with put_room() bytes of room.
+    bool puts_bytes() const;
+    std::size_t put_room(std::size_t in) const { return kind_ == Kind::Mask ? mask_bytes_ : in; }
+    char* put(std::string_view in, char* to) const;
     // The picture of a picture format, nullptr for any other; and the locale
     // it is applied by.
     const Picture* picture() const { return kind_ == Kind::Picture ? &*picture_ : nullptr; }

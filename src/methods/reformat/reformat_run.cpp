@@ -71,6 +71,8 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
             } else if (format.byte_table() != nullptr) {
                 step.kind = Step::Kind::Table;
                 step.table = format.byte_table();
+            } else if (format.puts_bytes()) {
+                step.kind = Step::Kind::Put;
             } else if (format.picture() != nullptr) {
                 step.kind = Step::Kind::Picture;
                 step.picture = format.picture();
@@ -200,9 +202,12 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             }
             break;
         case Step::Kind::AsIs:
-        case Step::Kind::Table: {
+        case Step::Kind::Table:
+        case Step::Kind::Put: {
             const std::string_view value = record.value(step.first);
-            if (static_cast<std::size_t>(limit - o) < value.size() + 3)
+            const std::size_t most = step.kind == Step::Kind::Put ? step.rule->format().put_room(value.size())
+                                                                 : value.size();
+            if (static_cast<std::size_t>(limit - o) < most + 3)
                 return nullptr;
             comma(o);
             *o++ = '"';
@@ -210,9 +215,11 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             if (step.kind == Step::Kind::AsIs) {
                 copy_bytes(o, value.data(), value.size());
                 o += value.size();
-            } else {
+            } else if (step.kind == Step::Kind::Table) {
                 for (const char c : value)
                     *o++ = step.table[static_cast<unsigned char>(c)];
+            } else {
+                o = step.rule->format().put(value, o);
             }
             o = close(at, o, record.unquoted(step.end), step, false);
             if (o == nullptr)

@@ -96,6 +96,7 @@ private:
             Plain, // rows [first, end) that take their own field as it is
             AsIs,  // a field as it is, by the rule's quoting
             Table, // a field mapped byte by byte through `table`
+            Put,   // a field under a format that puts its bytes (FormatRule::put)
             Merge, // merged text as it is
             Picture, // a field under a picture: its usual values straight, others by the rule
             Rule,  // anything else: the rule builds the value
