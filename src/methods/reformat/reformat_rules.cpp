@@ -206,17 +206,21 @@ Length whole_length(std::string_view s, std::size_t& n) {
 bool is_numeric(std::string_view v) {
     const char* p = v.data();
     const char* end = p + v.size();
-    // A value that starts with a digit has no blanks or sign before it, so the
-    // byte after its digits settles most values: the end (a whole number), or
-    // anything but a point, an exponent or a trailing blank (a date, a code,
-    // a grouped amount).
+    // A value that starts with a digit has no blanks or sign before it, so its
+    // digits and any fraction settle most values in one pass: the end (a
+    // number), or anything but an exponent or a trailing blank (a date, a
+    // code, a grouped amount). The rest are read again from the start.
     if (p < end && is_digit(*p)) {
         do
             ++p;
         while (p < end && is_digit(*p));
+        if (p < end && *p == '.')
+            do
+                ++p;
+            while (p < end && is_digit(*p));
         if (p == end)
             return true;
-        if (*p != '.' && *p != 'e' && *p != 'E' && *p != ' ')
+        if (*p != 'e' && *p != 'E' && *p != ' ')
             return false;
         p = v.data();
     }

@@ -275,9 +275,10 @@ TEST(ReformatRows, QuotingFollowsTheRowsOwnPosition) {
         EXPECT_EQ(decide_quoting(rule, c.entry_unquoted, v), c.expected)
             << c.format << " " << c.entry_unquoted << " " << c.value;
     }
-    for (const char* yes : {"1", "-1", "+.5", "5.", "1e5", "1E-05", " 3 ", "007 ", "12.50", "3e2"})
+    for (const char* yes : {"1", "-1", "+.5", "5.", "1e5", "1E-05", " 3 ", "007 ", "12.50", "3e2", "12. ", "1.e5"})
         EXPECT_TRUE(is_numeric(yes)) << yes;
-    for (const char* no : {"", ".", "-", "1.2.3", "1e", "e5", "1 2", "$5", "0x10", "1,000", "12-30", "4/13/1999"})
+    for (const char* no :
+         {"", ".", "-", "1.2.3", "1e", "e5", "1 2", "$5", "0x10", "1,000", "12-30", "4/13/1999", "1.5x", "2.5.1"})
         EXPECT_FALSE(is_numeric(no)) << no;
 }
 
