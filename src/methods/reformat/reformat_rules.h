@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_writer.h"
 #include "core/text_buffer.h"
 #include "methods/reformat/picture_format.h"
 #include "methods/reformat/reformat_spec.h"
@@ -129,17 +130,21 @@ public:
     // Merged text that no format changes (none, Alpha or Numeric).
     bool merges_as_is() const { return use_text_ && error_.empty() && format_.as_is(); }
     // That text written straight at o: its end, or nullptr when it would
-    // reach past limit.
-    template <class Record>
-    char* write_merged(const Record& record, char* o, const char* limit) const {
+    // reach past limit. It may store up to RecordWriter::kStoreSlack bytes
+    // past limit: the fields are moved sixteen bytes at a time.
+    char* write_merged(const LineRecord& record, char* o, const char* limit) const {
         for (const TextPiece& p : pieces_) {
-            const std::string_view piece = p.field == std::string::npos
-                                               ? std::string_view(text_.data() + p.begin, p.size)
-                                               : record.value(p.field);
-            if (static_cast<std::size_t>(limit - o) < piece.size())
+            if (p.field == std::string::npos) {
+                if (static_cast<std::size_t>(limit - o) < p.size)
+                    return nullptr;
+                copy_bytes(o, text_.data() + p.begin, p.size);
+                o += p.size;
+                continue;
+            }
+            const std::string_view field = record.value(p.field);
+            if (static_cast<std::size_t>(limit - o) < field.size())
                 return nullptr;
-            copy_bytes(o, piece.data(), piece.size());
-            o += piece.size();
+            o = RecordWriter::copy_blocks(o, field.data(), field.size(), record.readable());
         }
         return o;
     }

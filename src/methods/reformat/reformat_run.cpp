@@ -195,8 +195,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                 const bool bare = record.unquoted(r) && is_numeric(value);
                 *o = '"';
                 o += !bare;
-                copy_bytes(o, value.data(), value.size());
-                o += value.size();
+                o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());
                 *o = '"';
                 o += !bare;
             }
@@ -213,8 +212,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             *o++ = '"';
             char* const at = o;
             if (step.kind == Step::Kind::AsIs) {
-                copy_bytes(o, value.data(), value.size());
-                o += value.size();
+                o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());
             } else if (step.kind == Step::Kind::Table) {
                 for (const char c : value)
                     *o++ = step.table[static_cast<unsigned char>(c)];

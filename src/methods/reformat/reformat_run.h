@@ -73,10 +73,11 @@ public:
     bool build(const Record& record, TextBuffer& out, std::string& message);
     const std::vector<std::string>& mask_errors() const { return mask_errors_; }
 
-    // build() for a record of one line, written straight at o and never at or
-    // past limit: the record's end, or nullptr when the record needs build()
-    // (it ends the run, has a mask error or does not fit). Otherwise the bytes
-    // are build()'s.
+    // build() for a record of one line, written straight at o up to limit: the
+    // record's end, or nullptr when the record needs build() (it ends the run,
+    // has a mask error or does not fit). Otherwise the bytes are build()'s.
+    // Fields are moved sixteen bytes at a time, so it may store up to
+    // RecordWriter::kStoreSlack bytes past limit, as a pass allows.
     char* build_in_place(const LineRecord& record, char* o, char* limit);
 
 private:

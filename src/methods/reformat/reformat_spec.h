@@ -108,16 +108,20 @@ public:
         if (!FieldSplitter::for_each_field_of_line(line, readable, keep))
             return false;
         size_ = static_cast<std::size_t>(f - fields_.data());
+        readable_ = readable;
         return true;
     }
 
     std::size_t size() const { return size_; }
+    // How far the source of the fields' texts may be read.
+    const char* readable() const { return readable_; }
     std::string_view value(std::size_t i) const { return i < size_ ? fields_[i].text : std::string_view{}; }
     bool unquoted(std::size_t i) const { return i < size_ && !fields_[i].quoted; }
 
 private:
     std::vector<Field> fields_;
     std::size_t size_ = 0;
+    const char* readable_ = nullptr;
 };
 
 // The built-in format names, in the order the format list shows them.

@@ -340,7 +340,7 @@ TEST(RecordBuilderShortGrid, BuildsWhatTheWholeGridBuilds) {
 // Building a record in place gives build()'s bytes, or leaves the record to
 // build() when it ends the run, has a mask error or does not fit: on every kind
 // of row, records quoted and not, 8-bit and UTF-8, and room cut at random. It
-// never writes at or past its limit.
+// stores nothing beyond the slack a pass leaves past its limit.
 TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
     std::mt19937 rng(20261218);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
@@ -373,9 +373,10 @@ TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
             LineRecord record;
             ASSERT_TRUE(record.split(std::string_view(source.data(), line.size()), source.data() + source.size()));
             const std::size_t room = pick(2) == 0 ? 4096 : pick(expected.size() + 4);
-            std::string out(room + 16, '\x7F');
+            constexpr std::size_t kSlack = RecordWriter::kStoreSlack;
+            std::string out(room + kSlack + 16, '\x7F');
             char* const end = builder.build_in_place(record, out.data(), out.data() + room);
-            EXPECT_EQ(out.substr(room), std::string(16, '\x7F')) << line;
+            EXPECT_EQ(out.substr(room + kSlack), std::string(16, '\x7F')) << line;
             if (end == nullptr) {
                 EXPECT_TRUE(!built || room < 4096) << line;
                 continue;
