@@ -113,6 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TextBuffer general;
         FUZZ_CHECK(picture.format_general(value, locale, general) == formatted);
         FUZZ_CHECK(general.view() == buffer.view().substr(1));
+        // Written straight when it takes the value, within its room: the same.
+        std::string straight(general.size() + 64, '\0');
+        char *const at = straight.data();
+        if (const char *end = picture.format_usual(value, locale, at, at + straight.size()))
+            FUZZ_CHECK(formatted && std::string_view(at, static_cast<std::size_t>(end - at)) == general.view());
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The reformatting value rules: spec rows (lineup, text, format) prepared for a
 // run, Western or UTF-8, and applied to the records of a source, each record
-// built twice (rows keep buffers between records) and each field through each
-// row's format on its own.
+// built twice (rows keep buffers between records) and in place as a run's pass
+// builds it, and each field through each row's format on its own.
 //
 // Input: byte 0 chooses the run (bit 0: UTF-8; bit 1: decimal comma; bits 2-3:
 // the date order), byte 1 the number of spec rows (its value modulo 16); then
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/line_reader.h"
+#include "core/record_writer.h"
 #include "core/split_fields.h"
 #include "core/text_buffer.h"
 #include "core/text_format.h"
@@ -102,6 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(!first.empty());
         } else {
             FUZZ_CHECK(again == message);
+        }
+        // Built in place as a pass builds it, the line followed by bytes it may
+        // read: build()'s bytes, unless it leaves the record to build() (which
+        // it may do whenever a format's worst case needs more room).
+        line_text.assign(line);
+        line_text.append(64, ',');
+        LineRecord line_record;
+        if (line_record.split(std::string_view(line_text.data(), line.size()), line_text.data() + line_text.size())) {
+            std::string out(first.size() + 64 + RecordWriter::kStoreSlack, '\0');
+            const char *end = builder.build_in_place(line_record, out.data(), out.data() + first.size() + 64);
+            if (end != nullptr)
+                FUZZ_CHECK(built && notices.empty() &&
+                           std::string_view(out.data(), static_cast<std::size_t>(end - out.data())) == first.view());
         }
         for (std::size_t r = 0; r < formats.size(); ++r)
             for (std::size_t f = 0; f < record.fields.size(); ++f)

@@ -169,7 +169,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
     // A value at [at, end) that its entry or its row may leave unquoted, with
     // its opening quote before it: the quote dropped, or the closing one put
     // after it. nullptr when the value must be a number and is not.
-    auto close = [limit](char* at, char* end, bool entry_unquoted, const Step& step, bool number) -> char* {
+    auto close = [](char* at, char* end, bool entry_unquoted, const Step& step, bool number) -> char* {
         if (step.alpha || !(entry_unquoted || step.numeric)) {
             *end = '"';
             return end + 1;
