@@ -94,17 +94,17 @@ private:
     // field and need only its entry to be quoted, so they skip the rule.
     struct Step {
         enum class Kind : std::uint8_t {
-            Plain, // rows [first, end) that take their own field as it is
-            AsIs,  // a field as it is, by the rule's quoting
-            Table, // a field mapped byte by byte through `table`
-            Put,   // a field under a format that puts its bytes (FormatRule::put)
-            Merge, // merged text as it is
+            Plain,   // rows [first, end) that take their own field as it is
+            AsIs,    // a field as it is, by the rule's quoting
+            Table,   // a field mapped byte by byte through `table`
+            Put,     // a field under a format that puts its bytes (FormatRule::put)
+            Merge,   // merged text as it is
             Picture, // a field under a picture: its usual values straight, others by the rule
-            Rule,  // anything else: the rule builds the value
+            Rule,    // anything else: the rule builds the value
         };
         Kind kind;
-        bool alpha = false;   // always quoted
-        bool numeric = false; // must be a number unless its entry is unquoted
+        bool alpha = false;    // always quoted
+        bool numeric = false;  // must be a number unless its entry is unquoted
         std::size_t first = 0; // Plain: the first row; otherwise the source field
         std::size_t end = 0;   // Plain: past the last row; otherwise the row's position
         const char* table = nullptr;

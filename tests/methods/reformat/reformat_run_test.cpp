@@ -354,11 +354,15 @@ TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
     const FormatLocale locale = FormatLocale::plain();
     for (int i = 0; i < 400; ++i) {
         std::vector<SpecRow> rows(pick(6) + 1);
-        for (SpecRow& row : rows)
-            row = {lineups[pick(std::size(lineups))], texts[pick(std::size(texts))], formats[pick(std::size(formats))]};
+        for (SpecRow& row : rows) {
+            row.lineup = lineups[pick(std::size(lineups))];
+            row.text = texts[pick(std::size(texts))];
+            row.format = formats[pick(std::size(formats))];
+        }
         const bool utf8 = pick(2) == 0;
-        const std::size_t last = last_spec_row(rows, 3, pick(3) == 0 ? 4 : 0);
-        RecordBuilder builder(rows, last, locale, utf8, pick(3) == 0 ? 4 : 0);
+        // Now and then a short grid: four sampled fields past its rows.
+        const std::size_t sampled = pick(3) == 0 ? 4 : 0;
+        RecordBuilder builder(rows, last_spec_row(rows, 3, sampled), locale, utf8, sampled);
         for (int k = 0; k < 20; ++k) {
             std::string line = values[pick(std::size(values))];
             for (std::size_t f = pick(6); f > 0; --f)
