@@ -470,8 +470,11 @@ bool read_number(std::string_view text, const FormatLocale& locale, DecimalNumbe
 namespace {
 
 // The shape of the most common date, two short numbers and a year with one
-// separator (2/7/1997, 07-02-97), read without the general scanner.
-bool short_numeric_date(std::string_view s, long& a, long& b, long& e, std::size_t& year_digits) {
+// separator (2/7/1997, 07-02-97), read without the general scanner. It and
+// read_short_date() are built into their callers: a date of a reformat pass
+// then takes no call per part.
+[[gnu::always_inline]] inline bool short_numeric_date(std::string_view s, long& a, long& b, long& e,
+                                                      std::size_t& year_digits) {
     const char* p = s.data();
     const char* const end = p + s.size();
     auto two = [&p, end](long& v) {
@@ -509,7 +512,7 @@ enum class ShortDate { NotShort, Invalid, Valid };
 // A date of the shape short_numeric_date() reads, by the locale's order of day
 // and month: NotShort for another text; Invalid when it names no day (out is
 // then unchanged); out otherwise holds it, at midnight.
-ShortDate read_short_date(std::string_view s, const FormatLocale& locale, DateTime& out) {
+[[gnu::always_inline]] inline ShortDate read_short_date(std::string_view s, const FormatLocale& locale, DateTime& out) {
     long a = 0, b = 0, e = 0, y = 0;
     std::size_t year_digits = 0;
     if (locale.date_order == DateOrder::YearMonthDay || !short_numeric_date(s, a, b, e, year_digits))
@@ -670,8 +673,8 @@ void Picture::plan_fixed_date(Section& s) const {
 }
 
 // format_date() for a section plan_fixed_date() takes, and a year of 100 to
-// 9999 (every date the readers accept).
-char* Picture::put_fixed_date(const Section& s, const DateTime& d, char* const o) {
+// 9999 (every date the readers accept). Built into its callers, as the readers are.
+[[gnu::always_inline]] inline char* Picture::put_fixed_date(const Section& s, const DateTime& d, char* const o) {
     // Two digits at a time from a table: one load and one store per number.
     static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
@@ -958,8 +961,11 @@ std::size_t Picture::as_written_bytes(const Section& s, std::size_t whole) {
     return 1 + s.literal_bytes + total + total / 3 + 1 + static_cast<std::size_t>(s.frac_places);
 }
 
-char* Picture::put_as_written(const Section& s, std::string_view whole, const char* fraction, bool minus,
-                              const FormatLocale& locale, char* o) const {
+// Built into its callers, as read_plain_decimal() is: an amount of a reformat
+// pass takes no call per part.
+[[gnu::always_inline]] inline char* Picture::put_as_written(const Section& s, std::string_view whole,
+                                                            const char* fraction, bool minus,
+                                                            const FormatLocale& locale, char* o) const {
     const bool grouping = s.grouping;
     const char separator = locale.thousands_separator;
     const auto zeros = static_cast<std::size_t>(s.int_zeros);
@@ -1176,7 +1182,8 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, std::st
 // bytes on the stack, not a DecimalNumber. Any other value returns false and
 // goes the general way, whose reading and rounding this follows step for step;
 // both lay the number out with write_plain().
-bool Picture::read_plain_decimal(std::string_view value, char decimal_point, PlainDecimal& d) {
+[[gnu::always_inline]] inline bool Picture::read_plain_decimal(std::string_view value, char decimal_point,
+                                                               PlainDecimal& d) {
     const std::string_view t = trim_blanks(value);
     const char* p = t.data();
     const char* const end = p + t.size();
