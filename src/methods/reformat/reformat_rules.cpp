@@ -324,8 +324,16 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
             mask_.push_back({to_index(k), 0, 0});
             at = close + 1;
         }
-        for (const MaskPiece& p : mask_)
-            mask_bytes_ += p.position == 0 ? p.size : 1;
+        for (const MaskPiece& p : mask_) {
+            if (p.position == 0) {
+                mask_layout_.append(format_, p.begin, p.size);
+            } else {
+                mask_slots_.push_back({mask_layout_.size(), p.position - 1});
+                mask_layout_.push_back(' ');
+                mask_reach_ = std::max(mask_reach_, p.position);
+            }
+        }
+        mask_bytes_ = mask_layout_.size();
     } else {
         kind_ = Kind::Picture;
         picture_.emplace(format);
@@ -446,6 +454,12 @@ char* FormatRule::put(std::string_view in, char* to) const {
     }
     case Kind::Truncate: return copy(in.substr(0, std::min(in.size(), length_)));
     case Kind::Mask:
+        if (in.size() >= mask_reach_) {
+            copy_bytes(to, mask_layout_.data(), mask_layout_.size());
+            for (const MaskSlot& slot : mask_slots_)
+                to[slot.at] = in[slot.from];
+            return to + mask_layout_.size();
+        }
         for (const MaskPiece& p : mask_) {
             if (p.position == 0) {
                 copy_bytes(to, format_.data() + p.begin, p.size);

@@ -99,6 +99,16 @@ private:
     std::vector<MaskPiece> mask_;
     std::size_t mask_bytes_ = 0; // the most an 8-bit mask writes
     bool mask_error_ = false;
+    // The 8-bit mask laid out once for a value that reaches its last position
+    // (the usual case): its literals in place, and where each position's byte
+    // goes. A shorter value drops bytes and takes the pieces one by one.
+    struct MaskSlot {
+        std::size_t at;   // in the output
+        std::size_t from; // in the value
+    };
+    std::string mask_layout_;
+    std::vector<MaskSlot> mask_slots_;
+    std::size_t mask_reach_ = 0;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
     // A format that counts or case-maps characters, on a UTF-8 run: chosen once,

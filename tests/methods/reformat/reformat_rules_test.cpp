@@ -122,6 +122,8 @@ TEST(ReformatFormats, Masks) {
         {"MASK=", "ab", ""},
         {"MASK=[1]-[2", "ab", "a-[2"}, // a "[" without "]" is literal
         {"MASK=[1.9]", "ab", "a"},
+        {"MASK=[1]-[3]-[2]", "ab", "a--b"}, // a position past the value is dropped
+        {"MASK=[1][1]x", "q", "qqx"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(apply(c.format, c.value), c.expected) << c.format;
