@@ -1243,11 +1243,7 @@ bool Picture::format_quick_number(std::string_view value, const FormatLocale& lo
     PlainDecimal d;
     if (!read_plain_decimal(value, locale.decimal_point, d))
         return false;
-    const bool negative = d.negative;
-    const char* const int_begin = d.int_begin;
-    const char* const int_end = d.int_end;
-    const char* frac_begin = d.frac_begin;
-    const char* const frac_end = d.frac_end;
+    auto [negative, int_begin, int_end, frac_begin, frac_end] = d;
     if (as_written(s, d)) {
         write_as_written(s, std::string_view(int_begin, static_cast<std::size_t>(int_end - int_begin)),
                          frac_begin, negative, locale, out);
@@ -1315,12 +1311,7 @@ bool Picture::format(std::string_view value, const FormatLocale& locale, TextBuf
     if (date_first_) {
         DateTime date;
         if (read_short_date(value, locale, date) == ShortDate::Valid) {
-            // Its year lies within what a fixed-width date takes.
-            const Section& s = sections_[0];
-            if (!s.date_slots.empty())
-                write_fixed_date(s, date, out);
-            else
-                format_date(s, date, locale, out);
+            format_date(sections_[0], date, locale, out);
             return true;
         }
     }

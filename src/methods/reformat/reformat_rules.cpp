@@ -333,7 +333,6 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
                 mask_reach_ = std::max(mask_reach_, p.position);
             }
         }
-        mask_bytes_ = mask_layout_.size();
     } else {
         kind_ = Kind::Picture;
         picture_.emplace(format);
@@ -402,7 +401,7 @@ ValueStatus FormatRule::append_formatted(std::string_view in, TextBuffer& out, b
             return ValueStatus::MaskError;
         }
         // The literals and a byte per position: room made once.
-        out.set_end(put(in, out.room(mask_bytes_)));
+        out.set_end(put(in, out.room(mask_layout_.size())));
         break;
     case Kind::Picture: picture_->format(in, *locale_, out); break;
     }

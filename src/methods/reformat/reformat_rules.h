@@ -48,7 +48,7 @@ public:
     // (Proper Case, the trims, Blank, Truncate, a mask), and fails nothing:
     // put() writes it at a pointer with put_room() bytes of room.
     bool puts_bytes() const;
-    std::size_t put_room(std::size_t in) const { return kind_ == Kind::Mask ? mask_bytes_ : in; }
+    std::size_t put_room(std::size_t in) const { return kind_ == Kind::Mask ? mask_layout_.size() : in; }
     char* put(std::string_view in, char* to) const;
     // The picture of a picture format, nullptr for any other; and the locale
     // it is applied by.
@@ -97,11 +97,11 @@ private:
     std::size_t length_ = 0;
     std::string error_;          // Truncate without a whole length
     std::vector<MaskPiece> mask_;
-    std::size_t mask_bytes_ = 0; // the most an 8-bit mask writes
     bool mask_error_ = false;
     // The 8-bit mask laid out once for a value that reaches its last position
     // (the usual case): its literals in place, and where each position's byte
-    // goes. A shorter value drops bytes and takes the pieces one by one.
+    // goes. A shorter value drops bytes and takes the pieces one by one. Its
+    // size is the most an 8-bit mask writes.
     struct MaskSlot {
         std::size_t at;   // in the output
         std::size_t from; // in the value
