@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         line_text.assign(line);
         line_text.append(64, ',');
         LineRecord line_record;
-        if (line_record.split(std::string_view(line_text.data(), line.size()), line_text.data() + line_text.size())) {
+        if (line_record.split(std::string_view(line_text.data(), line.size()), line_text.data() + line_text.size(),
+                              builder.capacity())) {
             std::string out(first.size() + 64 + RecordWriter::kStoreSlack, '\0');
             const char *end = builder.build_in_place(line_record, out.data(), out.data() + first.size() + 64);
             if (end != nullptr)

@@ -203,27 +203,9 @@ Length whole_length(std::string_view s, std::size_t& n) {
 
 } // namespace
 
-bool is_numeric(std::string_view v) {
+bool is_numeric_read(std::string_view v) {
     const char* p = v.data();
     const char* end = p + v.size();
-    // A value that starts with a digit has no blanks or sign before it, so its
-    // digits and any fraction settle most values in one pass: the end (a
-    // number), or anything but an exponent or a trailing blank (a date, a
-    // code, a grouped amount). The rest are read again from the start.
-    if (p < end && is_digit(*p)) {
-        do
-            ++p;
-        while (p < end && is_digit(*p));
-        if (p < end && *p == '.')
-            do
-                ++p;
-            while (p < end && is_digit(*p));
-        if (p == end)
-            return true;
-        if (*p != 'e' && *p != 'E' && *p != ' ')
-            return false;
-        p = v.data();
-    }
     while (p < end && *p == ' ')
         ++p;
     while (end > p && end[-1] == ' ')
@@ -542,6 +524,8 @@ RowRule::RowRule(const SpecRow& row, std::size_t position, std::size_t capacity,
     general_ = use_text_;
     if (!use_text_)
         return;
+    text_blocks_ = text_;
+    text_blocks_.append(16, '\0');
     std::string_view t(text_);
     std::size_t at = 0;
     while (true) {

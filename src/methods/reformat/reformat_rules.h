@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,31 @@ enum class ValueStatus {
 // A value that reads entirely as a decimal number: optional blanks around it, a
 // sign, digits with at most one full stop, an exponent. Thousands separators and
 // currency signs do not count: a comma left unquoted would split the field.
-bool is_numeric(std::string_view v);
+// is_numeric() reads most values inline and the rest by is_numeric_read().
+bool is_numeric_read(std::string_view v);
+inline bool is_numeric(std::string_view v) {
+    const char* p = v.data();
+    const char* const end = p + v.size();
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // A value that starts with a digit has no blanks or sign before it, so its
+    // digits and any fraction settle most values in one pass, inline: the end
+    // (a number), or anything but an exponent or a trailing blank (a date, a
+    // code, a grouped amount). The rest are read in full.
+    if (p < end && digit(*p)) {
+        do
+            ++p;
+        while (p < end && digit(*p));
+        if (p < end && *p == '.')
+            do
+                ++p;
+            while (p < end && digit(*p));
+        if (p == end)
+            return true;
+        if (*p != 'e' && *p != 'E' && *p != ' ')
+            return false;
+    }
+    return is_numeric_read(v);
+}
 
 // A Format cell, parsed once for the whole run. On a UTF-8 run (`utf8`) the case
 // formats map code points, and Truncate and mask positions count characters.
@@ -41,6 +66,8 @@ public:
     bool numeric() const { return kind_ == Kind::Numeric; }
     // No format at all: the value goes out as it is and is quoted by its entry alone.
     bool none() const { return kind_ == Kind::None; }
+    // All Trim, which puts the same bytes on 8-bit and UTF-8 text.
+    bool all_trim() const { return kind_ == Kind::AllTrim; }
     // Upper or Lower Case on 8-bit text: the table that maps each byte;
     // nullptr for any other format.
     const char* byte_table() const;
@@ -141,17 +168,22 @@ public:
     bool merges_as_is() const { return use_text_ && error_.empty() && format_.as_is(); }
     // That text written straight at o: its end, or nullptr when it would
     // reach past limit. It may store up to RecordWriter::kStoreSlack bytes
-    // past limit: the fields are moved sixteen bytes at a time.
+    // past limit: the fields are moved sixteen bytes at a time. The record is
+    // padded past the fields the text names (LineRecord::padded()).
     char* write_merged(const LineRecord& record, char* o, const char* limit) const {
         for (const TextPiece& p : pieces_) {
             if (p.field == std::string::npos) {
                 if (static_cast<std::size_t>(limit - o) < p.size)
                     return nullptr;
-                copy_bytes(o, text_.data() + p.begin, p.size);
+                // Most literals are a few bytes: one sixteen-byte move.
+                if (p.size <= 16)
+                    std::memcpy(o, text_blocks_.data() + p.begin, 16);
+                else
+                    std::memcpy(o, text_.data() + p.begin, p.size);
                 o += p.size;
                 continue;
             }
-            const std::string_view field = record.value(p.field);
+            const std::string_view field = record.at(p.field);
             if (static_cast<std::size_t>(limit - o) < field.size())
                 return nullptr;
             o = RecordWriter::copy_blocks(o, field.data(), field.size(), record.readable());
@@ -195,6 +227,9 @@ private:
     std::size_t position_ = 0;
     std::size_t source_ = 0;
     std::string text_;
+    // text_ followed by sixteen bytes, so that a literal piece of up to
+    // sixteen bytes moves as one block.
+    std::string text_blocks_;
     bool use_text_ = false;
     std::vector<TextPiece> pieces_;
     std::string error_;

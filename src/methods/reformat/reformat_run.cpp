@@ -1,9 +1,11 @@
 #include "methods/reformat/reformat_run.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
 #include "core/case_table.h"
+#include "core/line_blocks.h"
 #include "core/files.h"
 #include "core/interrupt.h"
 #include "methods/reformat/reformat_rules.h"
@@ -71,6 +73,10 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
             } else if (format.byte_table() != nullptr) {
                 step.kind = Step::Kind::Table;
                 step.table = format.byte_table();
+                const CaseTable& cases = case_table();
+                step.case_from = step.table == cases.upper ? 'a' : step.table == cases.lower ? 'A' : '\0';
+            } else if (format.all_trim()) {
+                step.kind = Step::Kind::Trim;
             } else if (format.puts_bytes()) {
                 step.kind = Step::Kind::Put;
             } else if (format.picture() != nullptr) {
@@ -81,6 +87,60 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
         steps_.push_back(step);
     }
 }
+
+namespace {
+
+// Short values of a pass in one sixteen-byte block: the value lies in a line
+// whose source is readable up to `readable`. Both return nullptr for a value
+// they leave to the general code: longer than a block, too near the end of
+// what is readable, or (below) with bytes of 0x80 and above or repeated
+// spaces inside. They may store a whole block at `to`, within a pass's slack.
+#if defined(__SSE2__)
+// Upper or Lower Case on 8-bit text below 0x80, where the case table only
+// shifts the 26 letters from `from` by 32.
+inline char* ascii_case_block(std::string_view in, const char* readable, char from, char* to) {
+    const std::size_t n = in.size();
+    if (n == 0)
+        return to; // a field past the record's end has no bytes to load
+    if (n > 16 || readable - in.data() < 16)
+        return nullptr;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data()));
+    const unsigned keep = (1U << n) - 1;
+    if ((static_cast<unsigned>(_mm_movemask_epi8(v)) & keep) != 0)
+        return nullptr;
+    // Bytes below 0x80 compare the same as signed bytes.
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(from - 1))),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(from + 26))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_xor_si128(v, _mm_and_si128(letter, _mm_set1_epi8(0x20))));
+    return to + n;
+}
+
+// All Trim of a value whose spaces inside stand alone: the bytes from its
+// first non-space to its last.
+inline char* all_trim_block(std::string_view in, const char* readable, char* to) {
+    const std::size_t n = in.size();
+    if (n == 0)
+        return to; // a field past the record's end has no bytes to load
+    if (n > 16 || readable - in.data() < 16)
+        return nullptr;
+    const unsigned keep = (1U << n) - 1;
+    const unsigned spaces = equal_bytes(in.data(), _mm_set1_epi8(' ')) & keep;
+    const unsigned text = ~spaces & keep;
+    if (text == 0)
+        return to; // only spaces
+    const auto first = static_cast<unsigned>(std::countr_zero(text));
+    const auto last = static_cast<unsigned>(std::bit_width(text)) - 1;
+    const unsigned inside = spaces & ~((1U << first) - 1) & ((2U << last) - 1);
+    if ((inside & (inside >> 1)) != 0)
+        return nullptr;
+    return RecordWriter::copy_blocks(to, in.data() + first, last - first + 1, readable);
+}
+#else
+inline char* ascii_case_block(std::string_view, const char*, char, char*) { return nullptr; }
+inline char* all_trim_block(std::string_view, const char*, char*) { return nullptr; }
+#endif
+
+} // namespace
 
 template <class Record>
 bool RecordBuilder::build(const Record& record, TextBuffer& out, std::string& message) {
@@ -157,7 +217,7 @@ template bool RecordBuilder::build(const SourceRecord&, TextBuffer&, std::string
 template bool RecordBuilder::build(const LineRecord&, TextBuffer&, std::string&);
 
 char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* const limit) {
-    if (record.size() > capacity_ || steps_.empty())
+    if (record.size() > capacity_ || record.padded() < capacity_ || steps_.empty())
         return nullptr;
     char* const begin = o;
     // Every field but the first follows a comma: the comma is stored, and
@@ -187,12 +247,12 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
         switch (step.kind) {
         case Step::Kind::Plain:
             for (std::size_t r = step.first; r < step.end; ++r) {
-                const std::string_view value = record.value(r);
+                const std::string_view value = record.at(r);
                 // A comma, two quotes and the value.
                 if (static_cast<std::size_t>(limit - o) < value.size() + 3)
                     return nullptr;
                 comma(o);
-                const bool bare = record.unquoted(r) && is_numeric(value);
+                const bool bare = record.unquoted_at(r) && is_numeric(value);
                 *o = '"';
                 o += !bare;
                 o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());
@@ -202,8 +262,9 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             break;
         case Step::Kind::AsIs:
         case Step::Kind::Table:
+        case Step::Kind::Trim:
         case Step::Kind::Put: {
-            const std::string_view value = record.value(step.first);
+            const std::string_view value = record.at(step.first);
             const std::size_t most = step.kind == Step::Kind::Put ? step.rule->format().put_room(value.size())
                                                                  : value.size();
             if (static_cast<std::size_t>(limit - o) < most + 3)
@@ -214,12 +275,20 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             if (step.kind == Step::Kind::AsIs) {
                 o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());
             } else if (step.kind == Step::Kind::Table) {
-                for (const char c : value)
-                    *o++ = step.table[static_cast<unsigned char>(c)];
+                char* const cased = step.case_from != '\0' ? ascii_case_block(value, record.readable(), step.case_from, o)
+                                                           : nullptr;
+                if (cased != nullptr) {
+                    o = cased;
+                } else {
+                    for (const char c : value)
+                        *o++ = step.table[static_cast<unsigned char>(c)];
+                }
             } else {
-                o = step.rule->format().put(value, o);
+                char* const trimmed = step.kind == Step::Kind::Trim ? all_trim_block(value, record.readable(), o)
+                                                                    : nullptr;
+                o = trimmed != nullptr ? trimmed : step.rule->format().put(value, o);
             }
-            o = close(at, o, record.unquoted(step.end), step, false);
+            o = close(at, o, record.unquoted_at(step.end), step, false);
             if (o == nullptr)
                 return nullptr;
             break;
@@ -240,7 +309,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                 if (end == nullptr)
                     return nullptr;
             } else if (step.kind == Step::Kind::Picture) {
-                end = step.picture->format_usual(record.value(step.first), step.rule->format().locale(), o,
+                end = step.picture->format_usual(record.at(step.first), step.rule->format().locale(), o,
                                                  limit - 1);
             }
             if (end == nullptr) {
@@ -251,7 +320,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                 end = o + value.size();
             }
             o = end;
-            o = close(at, o, record.unquoted(step.end), step, number);
+            o = close(at, o, record.unquoted_at(step.end), step, number);
             if (o == nullptr)
                 return nullptr;
             break;
@@ -386,7 +455,7 @@ private:
     char* record_at(std::string_view line, const char* readable, char* o, char* o_end) {
         // Room for the line end first: a buffer whose limit lay before its
         // start would take any record as fitting.
-        if (o_end - o < 2 || is_blank(line) || !line_record_.split(line, readable))
+        if (o_end - o < 2 || is_blank(line) || !line_record_.split(line, readable, builder_->capacity()))
             return nullptr;
         // Built in place; a record that outgrows the room is left to convert().
         char* const end = builder_->build_in_place(line_record_, o, o_end - 2);

@@ -77,7 +77,9 @@ public:
     // record's end, or nullptr when the record needs build() (it ends the run,
     // has a mask error or does not fit). Otherwise the bytes are build()'s.
     // Fields are moved sixteen bytes at a time, so it may store up to
-    // RecordWriter::kStoreSlack bytes past limit, as a pass allows.
+    // RecordWriter::kStoreSlack bytes past limit, as a pass allows. The record
+    // is split padded to capacity() (LineRecord::split), so that no field the
+    // spec reads needs a bounds check.
     char* build_in_place(const LineRecord& record, char* o, char* limit);
 
 private:
@@ -97,6 +99,7 @@ private:
             Plain,   // rows [first, end) that take their own field as it is
             AsIs,    // a field as it is, by the rule's quoting
             Table,   // a field mapped byte by byte through `table`
+            Trim,    // a field under All Trim
             Put,     // a field under a format that puts its bytes (FormatRule::put)
             Merge,   // merged text as it is
             Picture, // a field under a picture: its usual values straight, others by the rule
@@ -108,6 +111,9 @@ private:
         std::size_t first = 0; // Plain: the first row; otherwise the source field
         std::size_t end = 0;   // Plain: past the last row; otherwise the row's position
         const char* table = nullptr;
+        // Table: the first letter that the table shifts by 32 below 0x80
+        // ('a' for Upper Case, 'A' for Lower Case); 0 when it is another table.
+        char case_from = 0;
         const Picture* picture = nullptr;
         const RowRule* rule = nullptr;
     };

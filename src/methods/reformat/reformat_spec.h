@@ -96,18 +96,23 @@ public:
     // False, as FieldSplitter::split_line(), for a line longer than
     // FieldSplitter::kShortLine or one whose quoted field goes on (the record
     // is then undefined). The fields lie in the line, whose source may be read
-    // up to `readable`.
-    bool split(std::string_view line, const char* readable) {
+    // up to `readable`. Entries past the record's fields, up to `least`, read
+    // as fields past the end do (empty, not unquoted), so that at() and
+    // unquoted_at() need no bounds below `least`.
+    bool split(std::string_view line, const char* readable, std::size_t least = 0) {
         if (line.size() > FieldSplitter::kShortLine)
             return false;
         // A line of n bytes has at most n + 1 fields.
-        if (fields_.size() < line.size() + 1)
-            fields_.resize(line.size() + 1);
+        if (fields_.size() < std::max(line.size() + 1, least))
+            fields_.resize(std::max(line.size() + 1, least));
         Field* f = fields_.data();
         auto keep = [&f](std::string_view text, std::size_t, bool quoted) { *f++ = Field{text, quoted}; };
         if (!FieldSplitter::for_each_field_of_line(line, readable, keep))
             return false;
         size_ = static_cast<std::size_t>(f - fields_.data());
+        for (Field* const pad_end = fields_.data() + least; f < pad_end; ++f)
+            *f = Field{{}, true};
+        padded_ = std::max(size_, least);
         readable_ = readable;
         return true;
     }
@@ -117,10 +122,15 @@ public:
     const char* readable() const { return readable_; }
     std::string_view value(std::size_t i) const { return i < size_ ? fields_[i].text : std::string_view{}; }
     bool unquoted(std::size_t i) const { return i < size_ && !fields_[i].quoted; }
+    // value() and unquoted() for i below padded().
+    std::size_t padded() const { return padded_; }
+    std::string_view at(std::size_t i) const { return fields_[i].text; }
+    bool unquoted_at(std::size_t i) const { return !fields_[i].quoted; }
 
 private:
     std::vector<Field> fields_;
     std::size_t size_ = 0;
+    std::size_t padded_ = 0;
     const char* readable_ = nullptr;
 };
 

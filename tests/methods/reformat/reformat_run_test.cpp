@@ -375,7 +375,8 @@ TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
             // The line with room after it to read past, as a pass has.
             std::string source = line + std::string(40, ',');
             LineRecord record;
-            ASSERT_TRUE(record.split(std::string_view(source.data(), line.size()), source.data() + source.size()));
+            ASSERT_TRUE(record.split(std::string_view(source.data(), line.size()), source.data() + source.size(),
+                                     builder.capacity()));
             const std::size_t room = pick(2) == 0 ? 4096 : pick(expected.size() + 4);
             constexpr std::size_t kSlack = RecordWriter::kStoreSlack;
             std::string out(room + kSlack + 16, '\x7F');
