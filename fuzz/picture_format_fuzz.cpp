@@ -114,10 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(picture.format_general(value, locale, general) == formatted);
         FUZZ_CHECK(general.view() == buffer.view().substr(1));
         // Written straight when it takes the value, within its room: the same.
-        std::string straight(general.size() + 64, '\0');
+        // From a source readable past the value, as a pass reads it, too: its
+        // blocks may store sixteen bytes past the room.
+        std::string straight(general.size() + 64 + 16, '\0');
         char *const at = straight.data();
-        if (const char *end = picture.format_usual(value, locale, at, at + straight.size()))
-            FUZZ_CHECK(formatted && std::string_view(at, static_cast<std::size_t>(end - at)) == general.view());
+        const std::string source = std::string(value) + std::string(32, '9');
+        const std::string_view in(source.data(), value.size());
+        for (const char *readable : {static_cast<const char *>(nullptr), source.data() + source.size()})
+            if (const char *end = picture.format_usual(in, locale, at, at + general.size() + 64, readable))
+                FUZZ_CHECK(formatted && std::string_view(at, static_cast<std::size_t>(end - at)) == general.view());
     }
     return 0;
 }

@@ -1,12 +1,17 @@
 #include "methods/reformat/picture_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tabrino {
 
@@ -633,6 +638,7 @@ Picture::Picture(std::string_view pattern) {
     date_first_ = sections_[0].date && !sections_[0].number;
     const Section& first = sections_[0];
     quick_number_ = sections_.size() == 1 && first.number && first.plain_layout;
+    plan_amount_blocks();
     for (Section& s : sections_)
         if (s.date && !s.number)
             plan_fixed_date(s);
@@ -1217,17 +1223,83 @@ bool Picture::as_written(const Section& s, const PlainDecimal& d) {
            (!d.negative || d.int_begin != d.int_end);
 }
 
-char* Picture::format_usual(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const {
+char* Picture::usual_number(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const {
     const Section& s = sections_[0];
-    if (quick_number_) {
-        PlainDecimal d;
-        if (!read_plain_decimal(value, locale.decimal_point, d) || !as_written(s, d))
-            return nullptr;
-        const std::string_view whole(d.int_begin, static_cast<std::size_t>(d.int_end - d.int_begin));
-        if (static_cast<std::size_t>(limit - o) < as_written_bytes(s, whole.size()))
-            return nullptr;
-        return put_as_written(s, whole, d.frac_begin, d.negative, locale, o);
+    PlainDecimal d;
+    if (!read_plain_decimal(value, locale.decimal_point, d) || !as_written(s, d))
+        return nullptr;
+    const std::string_view whole(d.int_begin, static_cast<std::size_t>(d.int_end - d.int_begin));
+    if (static_cast<std::size_t>(limit - o) < as_written_bytes(s, whole.size()))
+        return nullptr;
+    return put_as_written(s, whole, d.frac_begin, d.negative, locale, o);
+}
+
+void Picture::plan_amount_blocks() {
+    const Section& s = sections_[0];
+    // Values as_written() takes, with a point and places to copy from the value.
+    if (!quick_number_ || s.frac_places == 0 || s.frac_zeros != s.frac_places || s.scale != 0)
+        return;
+    auto fill = [this](std::size_t from, std::size_t to, std::array<char, 16>& block, std::size_t& size) {
+        for (std::size_t j = from; j < to; ++j) {
+            const Token& t = sections_[0].tokens[j];
+            if (size + t.b > block.size())
+                return false;
+            std::copy_n(literals_.data() + t.a, t.b, block.data() + size);
+            size += t.b;
+        }
+        return true;
+    };
+    AmountBlocks& a = amount_blocks_;
+    a.on = fill(0, s.digits_begin, a.prefix, a.prefix_size) &&
+           fill(s.digits_end, s.tokens.size(), a.suffix, a.suffix_size);
+}
+
+char* Picture::usual_amount_blocks(std::string_view value, const FormatLocale& locale, char* o,
+                                   const char* limit) const {
+#if defined(__SSE2__)
+    const Section& s = sections_[0];
+    const char* const p = value.data();
+    const std::size_t n = value.size();
+    const auto places = static_cast<std::size_t>(s.frac_places);
+    // A bit for each digit among the value's bytes.
+    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const unsigned keep = (1U << n) - 1;
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v))) & keep;
+    const auto whole = static_cast<std::size_t>(std::countr_zero(~digits));
+    if (whole == 0 || p[0] == '0' || whole + 1 + places != n || p[whole] != locale.decimal_point ||
+        digits >> (whole + 1) != keep >> (whole + 1) || whole < static_cast<std::size_t>(s.int_zeros) ||
+        static_cast<std::size_t>(limit - o) < as_written_bytes(s, whole))
+        return nullptr;
+    const AmountBlocks& a = amount_blocks_;
+    std::memcpy(o, a.prefix.data(), 16);
+    o += a.prefix_size;
+    std::memcpy(o, p, 16);
+    if (s.grouping) {
+        // As put_as_written(): each later group as four bytes, the digit
+        // before it overwritten by the separator.
+        const std::size_t first = (whole - 1) % 3 + 1;
+        o += first;
+        for (const char* d = p + first; d < p + whole; d += 3) {
+            std::memcpy(o, d - 1, 4);
+            *o = locale.thousands_separator;
+            o += 4;
+        }
+    } else {
+        o += whole;
     }
+    // The point and the places as the value has them: the same point.
+    std::memcpy(o, p + whole, 16);
+    o += 1 + places;
+    std::memcpy(o, a.suffix.data(), 16);
+    return o + a.suffix_size;
+#else
+    (void)value, (void)locale, (void)o, (void)limit;
+    return nullptr;
+#endif
+}
+
+char* Picture::usual_date(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const {
+    const Section& s = sections_[0];
     // The year of a date read_short_date() takes lies within what a
     // fixed-width date takes.
     DateTime date;

@@ -88,9 +88,33 @@ public:
     // numeric date under a fixed-width date picture. The end of what it wrote,
     // or nullptr when the value takes format() or would reach limit (nothing
     // is written then).
-    char* format_usual(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const;
+    // With `readable`, how far the value's source may be read, an amount of
+    // up to sixteen bytes read 32 bytes before it is written in blocks, which
+    // may store up to sixteen bytes past limit.
+    char* format_usual(std::string_view value, const FormatLocale& locale, char* o, const char* limit,
+                       const char* readable = nullptr) const {
+        if (quick_number_) {
+            if (amount_blocks_.on && readable != nullptr && !value.empty() && value.size() <= 16 &&
+                readable - value.data() >= 32)
+                if (char* const end = usual_amount_blocks(value, locale, o, limit))
+                    return end;
+            return usual_number(value, locale, o, limit);
+        }
+        return usual_date(value, locale, o, limit);
+    }
 
 private:
+    // format_usual()'s two halves, apart: each keeps fewer registers.
+    char* usual_number(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const;
+    char* usual_date(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const;
+    // usual_number() for the usual amount (digits without a leading zero, the
+    // point and the section's places; no sign, blank or padding zero) in
+    // sixteen-byte blocks: the digits and the fraction from the value's
+    // source, the literals around them from amount_blocks_. nullptr for any
+    // other value, which usual_number() takes.
+    void plan_amount_blocks();
+    char* usual_amount_blocks(std::string_view value, const FormatLocale& locale, char* o, const char* limit) const;
+
     enum class Kind : std::uint8_t {
         Literal,
         Zero,
@@ -209,6 +233,17 @@ private:
     // exponent (scaling commas are allowed): a plain decimal value takes
     // format_quick_number().
     bool quick_number_ = false;
+    // The literals before and after the digits of a quick-number section that
+    // shows places, each of up to sixteen bytes, in a block; `on` when
+    // usual_amount_blocks() may take its values.
+    struct AmountBlocks {
+        bool on = false;
+        std::size_t prefix_size = 0;
+        std::size_t suffix_size = 0;
+        std::array<char, 16> prefix{};
+        std::array<char, 16> suffix{};
+    };
+    AmountBlocks amount_blocks_;
     std::string literals_;
     // Reused between values so that formatting allocates nothing in steady state.
     mutable DecimalNumber number_;

@@ -310,7 +310,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                     return nullptr;
             } else if (step.kind == Step::Kind::Picture) {
                 end = step.picture->format_usual(record.at(step.first), step.rule->format().locale(), o,
-                                                 limit - 1);
+                                                 limit - 1, record.readable());
             }
             if (end == nullptr) {
                 TextBuffer value = TextBuffer::over(o, limit - 1);

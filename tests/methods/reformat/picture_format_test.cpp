@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "core/text_buffer.h"
@@ -174,7 +175,7 @@ TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
                               "#,##0,,\\k", "(000) 000-0000", ".00", "#.##", "0.000000",
                               "\"x\"#,###\" y\"", "0.00000000000#", "#,##0,,,,,,", "mm/dd/yy", "dd-mmm-yyyy h:nn", "0.0;(0.0)",
                               "yyyy-mm-dd", "dd.mm.yyyy", "m/d/yy", "mm/dd/yyyy\" x\"", "yy", "dd/mm/yy hh:nn",
-                              "\"from \"mm/dd/yyyy\" on\""};
+                              "\"from \"mm/dd/yyyy\" on\"", "$#,##0.00\" due\"", "0.0", "#,##0.0000"};
     FormatLocale comma = FormatLocale::plain();
     comma.decimal_point = ',';
     comma.thousands_separator = '.';
@@ -215,13 +216,23 @@ TEST(PictureFormat, QuickPathAgreesWithTheGeneralOne) {
         const bool b = picture.format_general(value, locale, general);
         ASSERT_EQ(a, b) << value;
         ASSERT_EQ(quick.view(), general.view()) << value;
-        // Written straight, when it takes the value: the same bytes, within the room.
-        char straight[96];
-        const std::size_t room = pick(2) == 0 ? sizeof straight : pick(20);
-        if (const char* end = picture.format_usual(value, locale, straight, straight + room)) {
-            ASSERT_TRUE(a) << value;
-            ASSERT_LE(end - straight, static_cast<std::ptrdiff_t>(room)) << value;
-            ASSERT_EQ(std::string_view(straight, static_cast<std::size_t>(end - straight)), quick.view()) << value;
+        // Written straight, when it takes the value: the same bytes, within the
+        // room. Also from a source readable past the value, as a pass reads
+        // it (digits after it, which must count as nothing), whose blocks may
+        // store sixteen bytes past the room and no further.
+        const std::string source = value + std::string(pick(2) == 0 ? 40 : pick(40), '7');
+        const std::string_view in(source.data(), value.size());
+        const std::size_t room = pick(2) == 0 ? 96 : pick(20);
+        for (const char* readable : {static_cast<const char*>(nullptr), source.data() + source.size()}) {
+            char straight[96 + 16 + 8];
+            std::memset(straight, '#', sizeof straight);
+            if (const char* end = picture.format_usual(in, locale, straight, straight + room, readable)) {
+                ASSERT_TRUE(a) << value;
+                ASSERT_LE(end - straight, static_cast<std::ptrdiff_t>(room)) << value;
+                ASSERT_EQ(std::string_view(straight, static_cast<std::size_t>(end - straight)), quick.view())
+                    << value;
+            }
+            ASSERT_EQ(std::string_view(straight + room + 16, 8), "########") << value;
         }
     }
 }
