@@ -315,6 +315,10 @@ FormatRule::FormatRule(std::string_view format, const FormatLocale& locale, bool
                 mask_reach_ = std::max(mask_reach_, p.position);
             }
         }
+        if (mask_layout_.size() <= 16) {
+            mask_block_ = mask_layout_;
+            mask_block_.resize(16, ' ');
+        }
     } else {
         kind_ = Kind::Picture;
         picture_.emplace(format);

@@ -75,8 +75,20 @@ public:
     // (Proper Case, the trims, Blank, Truncate, a mask), and fails nothing:
     // put() writes it at a pointer with put_room() bytes of room.
     bool puts_bytes() const;
+    bool mask() const { return kind_ == Kind::Mask; }
     std::size_t put_room(std::size_t in) const { return kind_ == Kind::Mask ? mask_layout_.size() : in; }
     char* put(std::string_view in, char* to) const;
+    // put() for a mask whose layout is at most sixteen bytes and a value that
+    // reaches its last position: the layout as one block, which may store up
+    // to sixteen bytes at `to`. nullptr for any other mask or value.
+    char* put_mask_block(std::string_view in, char* to) const {
+        if (in.size() < mask_reach_ || mask_block_.empty())
+            return nullptr;
+        std::memcpy(to, mask_block_.data(), 16);
+        for (const MaskSlot& slot : mask_slots_)
+            to[slot.at] = in[slot.from];
+        return to + mask_layout_.size();
+    }
     // The picture of a picture format, nullptr for any other; and the locale
     // it is applied by.
     const Picture* picture() const { return kind_ == Kind::Picture ? &*picture_ : nullptr; }
@@ -136,6 +148,8 @@ private:
     std::string mask_layout_;
     std::vector<MaskSlot> mask_slots_;
     std::size_t mask_reach_ = 0;
+    // The layout in a block of sixteen bytes; empty when it is longer.
+    std::string mask_block_;
     std::optional<Picture> picture_;
     const FormatLocale* locale_ = nullptr;
     // A format that counts or case-maps characters, on a UTF-8 run: chosen once,

@@ -78,7 +78,7 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
             } else if (format.all_trim()) {
                 step.kind = Step::Kind::Trim;
             } else if (format.puts_bytes()) {
-                step.kind = Step::Kind::Put;
+                step.kind = format.mask() ? Step::Kind::Mask : Step::Kind::Put;
             } else if (format.picture() != nullptr) {
                 step.kind = Step::Kind::Picture;
                 step.picture = format.picture();
@@ -263,10 +263,12 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
         case Step::Kind::AsIs:
         case Step::Kind::Table:
         case Step::Kind::Trim:
+        case Step::Kind::Mask:
         case Step::Kind::Put: {
             const std::string_view value = record.at(step.first);
-            const std::size_t most = step.kind == Step::Kind::Put ? step.rule->format().put_room(value.size())
-                                                                 : value.size();
+            const std::size_t most = step.kind == Step::Kind::Put || step.kind == Step::Kind::Mask
+                                         ? step.rule->format().put_room(value.size())
+                                         : value.size();
             if (static_cast<std::size_t>(limit - o) < most + 3)
                 return nullptr;
             comma(o);
@@ -284,9 +286,10 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                         *o++ = step.table[static_cast<unsigned char>(c)];
                 }
             } else {
-                char* const trimmed = step.kind == Step::Kind::Trim ? all_trim_block(value, record.readable(), o)
-                                                                    : nullptr;
-                o = trimmed != nullptr ? trimmed : step.rule->format().put(value, o);
+                char* const put = step.kind == Step::Kind::Trim ? all_trim_block(value, record.readable(), o)
+                                  : step.kind == Step::Kind::Mask ? step.rule->format().put_mask_block(value, o)
+                                                                  : nullptr;
+                o = put != nullptr ? put : step.rule->format().put(value, o);
             }
             o = close(at, o, record.unquoted_at(step.end), step, false);
             if (o == nullptr)

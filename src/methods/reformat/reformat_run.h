@@ -101,6 +101,7 @@ private:
             Table,   // a field mapped byte by byte through `table`
             Trim,    // a field under All Trim
             Put,     // a field under a format that puts its bytes (FormatRule::put)
+            Mask,    // Put for a mask: its usual values as a block (put_mask_block)
             Merge,   // merged text as it is
             Picture, // a field under a picture: its usual values straight, others by the rule
             Rule,    // anything else: the rule builds the value

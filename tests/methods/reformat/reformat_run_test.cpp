@@ -346,7 +346,8 @@ TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const char* formats[] = {"", "", "Upper Case", "Lower Case", "Proper Case", "All Trim", "Left Trim",
                              "Right Trim", "Alpha", "Numeric", "Blank", "Truncate=3", "Decimalize",
-                             "MASK=[1]-[2]", "MASK=[0]", "#,##0.00", "mm/dd/yy", "Truncate=x"};
+                             "MASK=[1]-[2]", "MASK=[0]", "MASK=[2] of the [1]st and [3]", "#,##0.00",
+                             "mm/dd/yy", "Truncate=x"};
     const char* lineups[] = {"", "", "1 a", "2 b", "3 c", "5 e", "9 i"};
     const char* texts[] = {"", "", "[1] [2]", "x[3]y", "[2],[4]", "  "};
     const char* values[] = {"7", "-1.5", "12,5", "\"ann  lee\"", "\"\"", "", "4/13/1999", "\"32991.64\"",
