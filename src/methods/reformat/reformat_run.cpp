@@ -115,6 +115,26 @@ inline char* ascii_case_block(std::string_view in, const char* readable, char fr
     return to + n;
 }
 
+// is_numeric() for a value whose sixteen bytes are readable: digits with at
+// most one point among them are settled from one block, without a branch per
+// digit; any other value takes is_numeric().
+inline bool is_numeric_block(std::string_view in, const char* readable) {
+    const std::size_t n = in.size();
+    if (n == 0 || n > 16 || readable - in.data() < 16)
+        return is_numeric(in);
+    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data())), _mm_set1_epi8('0'));
+    const unsigned keep = (1U << n) - 1;
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v))) & keep;
+    const unsigned others = ~digits & keep;
+    // All digits, or digits around one point with a digit before it.
+    if (others == 0)
+        return true;
+    const auto at = static_cast<unsigned>(std::countr_zero(others));
+    if ((others & (others - 1)) == 0 && at > 0 && in[at] == '.')
+        return true;
+    return at > 0 && in[at] != 'e' && in[at] != 'E' && in[at] != ' ' && in[at] != '.' ? false : is_numeric(in);
+}
+
 // All Trim of a value whose spaces inside stand alone: the bytes from its
 // first non-space to its last.
 inline char* all_trim_block(std::string_view in, const char* readable, char* to) {
@@ -136,6 +156,7 @@ inline char* all_trim_block(std::string_view in, const char* readable, char* to)
     return RecordWriter::copy_blocks(to, in.data() + first, last - first + 1, readable);
 }
 #else
+inline bool is_numeric_block(std::string_view in, const char*) { return is_numeric(in); }
 inline char* ascii_case_block(std::string_view, const char*, char, char*) { return nullptr; }
 inline char* all_trim_block(std::string_view, const char*, char*) { return nullptr; }
 #endif
@@ -252,7 +273,7 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
                 if (static_cast<std::size_t>(limit - o) < value.size() + 3)
                     return nullptr;
                 comma(o);
-                const bool bare = record.unquoted_at(r) && is_numeric(value);
+                const bool bare = record.unquoted_at(r) && is_numeric_block(value, record.readable());
                 *o = '"';
                 o += !bare;
                 o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());

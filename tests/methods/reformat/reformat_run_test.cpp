@@ -351,7 +351,8 @@ TEST(RecordBuilderInPlace, BuildsWhatBuildBuildsOrLeavesTheRecord) {
     const char* lineups[] = {"", "", "1 a", "2 b", "3 c", "5 e", "9 i"};
     const char* texts[] = {"", "", "[1] [2]", "x[3]y", "[2],[4]", "  "};
     const char* values[] = {"7", "-1.5", "12,5", "\"ann  lee\"", "\"\"", "", "4/13/1999", "\"32991.64\"",
-                            "x y", "\"zo\xC3\xAB\"", "\"a,b\"", "0150"};
+                            "x y", "\"zo\xC3\xAB\"", "\"a,b\"", "0150", "12.", "1.5e3", "2.5.1", "12 ",
+                            "3x", "32991.64", "12/30", "1234567890123456.5", "88642"};
     const FormatLocale locale = FormatLocale::plain();
     for (int i = 0; i < 400; ++i) {
         std::vector<SpecRow> rows(pick(6) + 1);
