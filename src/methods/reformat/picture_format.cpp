@@ -691,8 +691,8 @@ void Picture::plan_fixed_date(Section& s) const {
         return pairs;
     }();
     const auto year = static_cast<unsigned>(d.year);
-    // By slot part: the low two digits of the day, the month, the year.
-    const unsigned low[3] = {static_cast<unsigned>(d.day), static_cast<unsigned>(d.month), year % 100};
+    const auto day = static_cast<unsigned>(d.day);
+    const auto month = static_cast<unsigned>(d.month);
     std::memcpy(o, s.fixed_date.data(), kFixedDate);
     for (const DateSlot& slot : s.date_slots) {
         char* at = o + slot.at;
@@ -700,7 +700,10 @@ void Picture::plan_fixed_date(Section& s) const {
             std::memcpy(at, kPairs.data() + 2 * (year / 100), 2);
             at += 2;
         }
-        std::memcpy(at, kPairs.data() + 2 * low[slot.part], 2);
+        // By slot part: the low two digits of the day, the month, the year;
+        // chosen in registers, not read back from an array just stored.
+        const unsigned low = slot.part == 0 ? day : slot.part == 1 ? month : year % 100;
+        std::memcpy(at, kPairs.data() + 2 * low, 2);
     }
     return o + s.fixed_date_size;
 }
