@@ -112,6 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         hook.reset();
         const std::string first(line);
         const bool whole = !options.blank_rest_ends && one_pass.split_line(first, index);
+        // The walk from the line's bit maps, over bytes after it that look
+        // like more fields and pairs, agrees with the checked walk.
+        if (first.size() <= FieldSplitter::kMappedLine) {
+            std::string padded = first;
+            while (padded.size() < FieldSplitter::kMappedLine + 1)
+                padded += "\",";
+            std::string walked, mapped;
+            auto into = [](std::string &out) {
+                return [&out](std::string_view text, std::size_t raw_end, bool quoted) {
+                    out += std::to_string(quoted) + std::to_string(raw_end) + ":" + std::string(text) + "|";
+                };
+            };
+            auto to_walked = into(walked);
+            auto to_mapped = into(mapped);
+            const bool a = FieldSplitter::walk_line<false>(first, to_walked);
+            const bool b = FieldSplitter::walk_mapped_line(std::string_view(padded.data(), first.size()), to_mapped);
+            FUZZ_CHECK(a == b && walked == mapped);
+        }
         SplitResult r = splitter.split(line, reader, fields, options);
         if (whole)
             FUZZ_CHECK(r == SplitResult::Ok || r == SplitResult::Abandoned);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -200,6 +202,81 @@ public:
                     return false;
                 pos = comma + 1;
             }
+        }
+        return true;
+    }
+
+    // walk_line() for a line of at most 128 bytes whose first 128 bytes are
+    // readable. Each field's search for its end waits for the field before
+    // it, so a search of a block per field makes the line a chain of loads
+    // and compares. Here the commas, the quotes and the quotes directly
+    // followed by a comma are found once for the whole line, as two 64-bit
+    // maps each, and a field's kind and end are bits of those maps. The
+    // fields and the answer are walk_line()'s.
+    static constexpr std::size_t kMappedLine = 128;
+    template <typename F>
+    static bool walk_mapped_line(std::string_view line, F& f) {
+        const char* const d = line.data();
+        const std::size_t n = line.size();
+        std::uint64_t c0 = 0, c1 = 0, q0 = 0, q1 = 0;
+#if defined(__SSE2__)
+        const __m128i comma = _mm_set1_epi8(',');
+        const __m128i quote = _mm_set1_epi8('"');
+        auto map = [&](const char* from, std::uint64_t& c, std::uint64_t& q) {
+            for (int k = 0; k < 4; ++k) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * k));
+                c |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, comma)))} << (16 * k);
+                q |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, quote)))} << (16 * k);
+            }
+        };
+        map(d, c0, q0);
+        if (n > 64)
+            map(d + 64, c1, q1);
+#else
+        for (std::size_t i = 0; i < n; ++i) {
+            (i < 64 ? c0 : c1) |= std::uint64_t{d[i] == ','} << (i % 64);
+            (i < 64 ? q0 : q1) |= std::uint64_t{d[i] == '"'} << (i % 64);
+        }
+#endif
+        // What lies past the line's end counts as nothing.
+        constexpr std::uint64_t kAll = ~std::uint64_t{0};
+        const std::uint64_t keep0 = n >= 64 ? kAll : (std::uint64_t{1} << n) - 1;
+        const std::uint64_t keep1 = n >= 128 ? kAll : n <= 64 ? 0 : (std::uint64_t{1} << (n - 64)) - 1;
+        c0 &= keep0;
+        c1 &= keep1;
+        q0 &= keep0;
+        q1 &= keep1;
+        // A pair: a quote with a comma right after it.
+        const std::uint64_t p0 = q0 & (c0 >> 1 | c1 << 63);
+        const std::uint64_t p1 = q1 & c1 >> 1;
+        // The first bit of (m0, m1) at or after `from` (at most 128), or 128.
+        auto next = [](std::uint64_t m0, std::uint64_t m1, std::size_t from) {
+            const std::uint64_t from_bit = kAll << (from % 64);
+            const std::uint64_t lo = from < 64 ? m0 & from_bit : 0;
+            const std::uint64_t hi = from < 64 ? m1 : from < 128 ? m1 & from_bit : 0;
+            return lo != 0 ? static_cast<std::size_t>(std::countr_zero(lo))
+                           : 64 + static_cast<std::size_t>(std::countr_zero(hi));
+        };
+        auto take = [&f](std::string_view text, std::size_t raw_end, bool quoted) {
+            if constexpr (std::is_same_v<decltype(f(text, raw_end, quoted)), bool>) {
+                return f(text, raw_end, quoted);
+            } else {
+                f(text, raw_end, quoted);
+                return true;
+            }
+        };
+        std::size_t pos = 0;
+        while (pos < n) {
+            const bool quoted = ((pos < 64 ? q0 >> pos : q1 >> (pos % 64)) & 1) != 0;
+            const std::size_t e = next(quoted ? p0 : c0, quoted ? p1 : c1, pos + quoted);
+            if (quoted && e >= n) {
+                // No pair: a quote at the end of the text ends the field.
+                return n > pos + 1 && d[n - 1] == '"' && take(std::string_view(d + pos + 1, n - pos - 2), n, true);
+            }
+            const std::size_t end = std::min(e, n);
+            if (!take(std::string_view(d + pos + quoted, end - pos - quoted), end + quoted, quoted))
+                return false;
+            pos = end + 1 + quoted;
         }
         return true;
     }

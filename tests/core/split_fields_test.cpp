@@ -181,6 +181,38 @@ struct CountingHook final : SplitPassHook {
     void after_pass() override { ++after; }
 };
 
+// The walk from bit maps at the edges of its two words: a quote before a
+// comma across the words, quotes and commas at the line's last bytes and
+// just past it (where the bytes after the line look like more pairs).
+TEST(SplitFields, MappedWalkAgreesAtItsWordEdges) {
+    auto fields = [](std::string_view line, auto&& walk) {
+        std::string got;
+        const bool whole = walk(line, [&got](std::string_view text, std::size_t raw_end, bool quoted) {
+            got += (quoted ? "*" : "") + std::string(text) + "@" + std::to_string(raw_end) + "|";
+        });
+        return got + (whole ? "whole" : "left");
+    };
+    for (std::size_t n = 1; n <= FieldSplitter::kMappedLine; ++n) {
+        for (std::size_t q = n >= 4 ? n - 4 : 0; q < n + 2; ++q) {
+            for (const char first : {'"', 'x', ','}) {
+                std::string source(n, 'x');
+                source[0] = first;
+                for (std::size_t at : {q, 62 + q % 4, n / 2})
+                    if (at < n)
+                        source[at] = '"';
+                if (q + 1 < n)
+                    source[q + 1] = ',';
+                while (source.size() < n + FieldSplitter::kMappedLine)
+                    source += "\",";
+                const std::string_view line(source.data(), n);
+                EXPECT_EQ(fields(line, [](std::string_view l, auto&& f) { return FieldSplitter::walk_mapped_line(l, f); }),
+                          fields(line, [](std::string_view l, auto&& f) { return FieldSplitter::walk_line<false>(l, f); }))
+                    << line;
+            }
+        }
+    }
+}
+
 TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
     // Short, long and very long fields, so that lines of ordinary length and
     // lines too long for the bit maps both meet every case.
@@ -253,6 +285,20 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomRecords) {
                 return got;
             };
             EXPECT_EQ(walk(padded.data() + padded.size()), walk()) << source;
+            // From bit maps of the line, with the same bytes after it up to
+            // the 128 the maps read: the same again.
+            if (line.size() <= FieldSplitter::kMappedLine) {
+                std::string mapped = padded;
+                while (mapped.size() < FieldSplitter::kMappedLine)
+                    mapped += ",\"a\r"[rng() % 4];
+                std::vector<std::string> got;
+                auto take = [&](std::string_view text, std::size_t raw_end, bool quoted) {
+                    got.push_back((quoted ? "*" : "") + std::string(text) + "@" + std::to_string(raw_end));
+                };
+                const bool whole = FieldSplitter::walk_mapped_line(std::string_view(mapped.data(), line.size()), take);
+                got.push_back(whole ? "whole" : "left");
+                EXPECT_EQ(got, walk()) << source;
+            }
         }
         if (expected == std::vector<std::string>{"open"}) {
             EXPECT_EQ(r, SplitResult::OpenQuotedField) << source;
