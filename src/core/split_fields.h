@@ -206,6 +206,15 @@ public:
         return true;
     }
 
+    // walk_line<true>() for a line whose source is readable up to
+    // `readable`: from bit maps when the line allows it.
+    template <typename F>
+    static bool walk_read_past(std::string_view line, const char* readable, F& f) {
+        if (line.size() <= kMappedLine && readable - line.data() >= static_cast<std::ptrdiff_t>(kMappedLine))
+            return walk_mapped_line(line, f);
+        return walk_line<true>(line, f);
+    }
+
     // walk_line() for a line of at most 128 bytes whose first 128 bytes are
     // readable. Each field's search for its end waits for the field before
     // it, so a search of a block per field makes the line a chain of loads

@@ -60,7 +60,8 @@ inline char* line_row_at(std::string_view line, const char* readable, char* o, c
     static_assert(LineBlocks::kReadPast <= 32);
     if (readable - (line.data() + line.size()) >= 32 &&
         static_cast<std::size_t>(o_end - o) >= room + RecordWriter::kCopy32Slack)
-        return row_at<true>(o, readable, [&](auto&& cell) { return FieldSplitter::walk_line<true>(line, cell); });
+        return row_at<true>(o, readable,
+                            [&](auto&& cell) { return FieldSplitter::walk_read_past(line, readable, cell); });
     return row_at(o, readable, [&](auto&& cell) { return FieldSplitter::walk_line<false>(line, cell); });
 }
 

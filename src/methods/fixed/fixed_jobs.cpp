@@ -644,7 +644,7 @@ char* comma_line_placed_at(char* o, std::string_view line, const char* readable,
     // splitter's blocks read past it.
     static_assert(LineBlocks::kReadPast <= 32);
     if (!(Checked ? FieldSplitter::for_each_field_of_line(line, readable, place)
-                  : FieldSplitter::walk_line<true>(line, place)))
+                  : FieldSplitter::walk_read_past(line, readable, place)))
         return nullptr;
     o[0] = '\r';
     o[1] = '\n';
