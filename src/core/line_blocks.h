@@ -18,6 +18,11 @@ inline unsigned equal_bytes(const char* p, __m128i c) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
 }
+// A bit for each of the sixteen bytes at p that is a digit from 0 to 9.
+inline unsigned digit_bytes(const char* p) {
+    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v)));
+}
 #endif
 
 // The end of a comma-delimited field, looked for from where the field starts,

@@ -174,12 +174,7 @@ public:
         const std::size_t n = line.size();
         const LineBlocks blocks(d, n);
         auto take = [&f](std::string_view text, std::size_t raw_end, bool quoted) {
-            if constexpr (std::is_same_v<decltype(f(text, raw_end, quoted)), bool>) {
-                return f(text, raw_end, quoted);
-            } else {
-                f(text, raw_end, quoted);
-                return true;
-            }
+            return take_field(f, text, raw_end, quoted);
         };
         std::size_t pos = 0;
         while (pos < n) {
@@ -267,12 +262,7 @@ public:
                            : 64 + static_cast<std::size_t>(std::countr_zero(hi));
         };
         auto take = [&f](std::string_view text, std::size_t raw_end, bool quoted) {
-            if constexpr (std::is_same_v<decltype(f(text, raw_end, quoted)), bool>) {
-                return f(text, raw_end, quoted);
-            } else {
-                f(text, raw_end, quoted);
-                return true;
-            }
+            return take_field(f, text, raw_end, quoted);
         };
         std::size_t pos = 0;
         while (pos < n) {
@@ -294,6 +284,17 @@ public:
     std::string_view record() const { return record_; }
 
 private:
+    // f for a field of a walk: what it returns, or true when it returns nothing.
+    template <typename F>
+    static bool take_field(F& f, std::string_view text, std::size_t raw_end, bool quoted) {
+        if constexpr (std::is_same_v<decltype(f(text, raw_end, quoted)), bool>) {
+            return f(text, raw_end, quoted);
+        } else {
+            f(text, raw_end, quoted);
+            return true;
+        }
+    }
+
     template <typename Sink>
     SplitResult split_into(std::string_view line, LineReader& source, Sink& sink,
                            const SplitOptions& options);

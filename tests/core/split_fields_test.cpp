@@ -205,9 +205,9 @@ TEST(SplitFields, MappedWalkAgreesAtItsWordEdges) {
                 while (source.size() < n + FieldSplitter::kMappedLine)
                     source += "\",";
                 const std::string_view line(source.data(), n);
-                EXPECT_EQ(fields(line, [](std::string_view l, auto&& f) { return FieldSplitter::walk_mapped_line(l, f); }),
-                          fields(line, [](std::string_view l, auto&& f) { return FieldSplitter::walk_line<false>(l, f); }))
-                    << line;
+                auto mapped = [](std::string_view l, auto&& f) { return FieldSplitter::walk_mapped_line(l, f); };
+                auto checked = [](std::string_view l, auto&& f) { return FieldSplitter::walk_line<false>(l, f); };
+                EXPECT_EQ(fields(line, mapped), fields(line, checked)) << line;
             }
         }
     }

@@ -9,9 +9,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/line_blocks.h"
 
 namespace tabrino {
 
@@ -1264,10 +1262,8 @@ char* Picture::usual_amount_blocks(std::string_view value, const FormatLocale& l
     const char* const p = value.data();
     const std::size_t n = value.size();
     const auto places = static_cast<std::size_t>(s.frac_places);
-    // A bit for each digit among the value's bytes.
-    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
     const unsigned keep = (1U << n) - 1;
-    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v))) & keep;
+    const unsigned digits = digit_bytes(p) & keep;
     const auto whole = static_cast<std::size_t>(std::countr_zero(~digits));
     if (whole == 0 || p[0] == '0' || whole + 1 + places != n || p[whole] != locale.decimal_point ||
         digits >> (whole + 1) != keep >> (whole + 1) || whole < static_cast<std::size_t>(s.int_zeros) ||

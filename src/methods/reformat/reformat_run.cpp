@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/case_table.h"
-#include "core/line_blocks.h"
 #include "core/files.h"
 #include "core/interrupt.h"
+#include "core/line_blocks.h"
 #include "methods/reformat/reformat_rules.h"
 
 namespace tabrino {
@@ -91,10 +91,11 @@ RecordBuilder::RecordBuilder(const std::vector<SpecRow>& rows, std::size_t last_
 namespace {
 
 // Short values of a pass in one sixteen-byte block: the value lies in a line
-// whose source is readable up to `readable`. Both return nullptr for a value
-// they leave to the general code: longer than a block, too near the end of
-// what is readable, or (below) with bytes of 0x80 and above or repeated
-// spaces inside. They may store a whole block at `to`, within a pass's slack.
+// whose source is readable up to `readable`. A value longer than a block or
+// too near the end of what is readable takes the general code, and so does
+// one with bytes of 0x80 and above (case) or repeated spaces inside (trim):
+// those return nullptr. They may store a whole block at `to`, within a
+// pass's slack.
 #if defined(__SSE2__)
 // Upper or Lower Case on 8-bit text below 0x80, where the case table only
 // shifts the 26 letters from `from` by 32.
@@ -122,17 +123,19 @@ inline bool is_numeric_block(std::string_view in, const char* readable) {
     const std::size_t n = in.size();
     if (n == 0 || n > 16 || readable - in.data() < 16)
         return is_numeric(in);
-    const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data())), _mm_set1_epi8('0'));
     const unsigned keep = (1U << n) - 1;
-    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v))) & keep;
-    const unsigned others = ~digits & keep;
+    const unsigned others = ~digit_bytes(in.data()) & keep;
     // All digits, or digits around one point with a digit before it.
     if (others == 0)
         return true;
     const auto at = static_cast<unsigned>(std::countr_zero(others));
-    if ((others & (others - 1)) == 0 && at > 0 && in[at] == '.')
+    const char c = in[at];
+    if (at > 0 && c == '.' && (others & (others - 1)) == 0)
         return true;
-    return at > 0 && in[at] != 'e' && in[at] != 'E' && in[at] != ' ' && in[at] != '.' ? false : is_numeric(in);
+    // Digits, then a byte that is no point, exponent or blank: no number.
+    if (at > 0 && c != '.' && c != 'e' && c != 'E' && c != ' ')
+        return false;
+    return is_numeric(in);
 }
 
 // All Trim of a value whose spaces inside stand alone: the bytes from its
@@ -298,8 +301,8 @@ char* RecordBuilder::build_in_place(const LineRecord& record, char* o, char* con
             if (step.kind == Step::Kind::AsIs) {
                 o = RecordWriter::copy_blocks(o, value.data(), value.size(), record.readable());
             } else if (step.kind == Step::Kind::Table) {
-                char* const cased = step.case_from != '\0' ? ascii_case_block(value, record.readable(), step.case_from, o)
-                                                           : nullptr;
+                char* const cased =
+                    step.case_from != '\0' ? ascii_case_block(value, record.readable(), step.case_from, o) : nullptr;
                 if (cased != nullptr) {
                     o = cased;
                 } else {
