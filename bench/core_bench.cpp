@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -63,6 +64,30 @@ void BM_SplitFields(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_SplitFields);
+
+// The walk over the fields of lines lying in a buffer, as a pass takes them:
+// by a block search per field (0) or from the line's bit maps (1).
+void BM_WalkLines(benchmark::State& state) {
+    const std::string text = sample(',', true);
+    const char* const end = text.data() + text.size();
+    const bool mapped = state.range(0) == 1;
+    for (auto _ : state) {
+        std::size_t n = 0;
+        auto count = [&n](std::string_view field, std::size_t, bool) { n += field.size(); };
+        for (const char* p = text.data(); end - p > static_cast<std::ptrdiff_t>(FieldSplitter::kMappedLine);) {
+            const char* const e = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+            const std::string_view line(p, static_cast<std::size_t>(e - p));
+            if (mapped)
+                FieldSplitter::walk_read_past(line, end, count);
+            else
+                FieldSplitter::walk_line<true>(line, count);
+            p = e + 2;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_WalkLines)->Arg(0)->Arg(1);
 
 void BM_TabToCommaRecord(benchmark::State& state) {
     const std::string text = sample('\t', false);
