@@ -78,7 +78,7 @@ void BM_WalkLines(benchmark::State& state) {
             const char* const e = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
             const std::string_view line(p, static_cast<std::size_t>(e - p));
             if (mapped)
-                FieldSplitter::walk_read_past(line, end, count);
+                FieldSplitter::for_each_field_of_line(line, end, count);
             else
                 FieldSplitter::walk_line<true>(line, count);
             p = e + 2;

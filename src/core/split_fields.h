@@ -157,9 +157,14 @@ public:
         return walk_line<false>(line, f);
     }
     // The same for a line whose source is readable up to `readable`, past its
-    // end: when enough of it is, the searches read past the line's end.
+    // end: when enough of it is, a short line is walked from its bit maps
+    // (walk_mapped_line), and a longer one by searches that read past its end.
+    // Built into its caller, which is a pass's loop over lines.
     template <typename F>
-    static bool for_each_field_of_line(std::string_view line, const char* readable, F&& f) {
+    [[gnu::always_inline]] static bool for_each_field_of_line(std::string_view line, const char* readable,
+                                                              F&& f) {
+        if (line.size() <= kMappedLine && readable - line.data() >= static_cast<std::ptrdiff_t>(kMappedLine))
+            return walk_mapped_line(line, f);
         const char* const end = line.data() + line.size();
         if (readable - end >= static_cast<std::ptrdiff_t>(LineBlocks::kReadPast))
             return walk_line<true>(line, f);
@@ -199,15 +204,6 @@ public:
             }
         }
         return true;
-    }
-
-    // walk_line<true>() for a line whose source is readable up to
-    // `readable`: from bit maps when the line allows it.
-    template <typename F>
-    static bool walk_read_past(std::string_view line, const char* readable, F& f) {
-        if (line.size() <= kMappedLine && readable - line.data() >= static_cast<std::ptrdiff_t>(kMappedLine))
-            return walk_mapped_line(line, f);
-        return walk_line<true>(line, f);
     }
 
     // walk_line() for a line of at most 128 bytes whose first 128 bytes are

@@ -61,7 +61,7 @@ inline char* line_row_at(std::string_view line, const char* readable, char* o, c
     if (readable - (line.data() + line.size()) >= 32 &&
         static_cast<std::size_t>(o_end - o) >= room + RecordWriter::kCopy32Slack)
         return row_at<true>(o, readable,
-                            [&](auto&& cell) { return FieldSplitter::walk_read_past(line, readable, cell); });
+                            [&](auto&& cell) { return FieldSplitter::for_each_field_of_line(line, readable, cell); });
     return row_at(o, readable, [&](auto&& cell) { return FieldSplitter::walk_line<false>(line, cell); });
 }
 

@@ -68,7 +68,7 @@ inline char* line_block_at(std::string_view line, const char* readable, bool com
     if (readable - (line.data() + line.size()) >= 32 &&
         static_cast<std::size_t>(o_end - o) >= room + RecordWriter::kCopy32Slack)
         return block_at<true>(o, readable, compress, [&](auto&& put_field) {
-            return FieldSplitter::walk_read_past(line, readable, put_field);
+            return FieldSplitter::for_each_field_of_line(line, readable, put_field);
         });
     return block_at(o, readable, compress,
                     [&](auto&& put_field) { return FieldSplitter::walk_line<false>(line, put_field); });

@@ -640,11 +640,7 @@ char* comma_line_placed_at(char* o, std::string_view line, const char* readable,
         }
         return true;
     };
-    // Unchecked, the 32 bytes past the line are readable, more than the
-    // splitter's blocks read past it.
-    static_assert(LineBlocks::kReadPast <= 32);
-    if (!(Checked ? FieldSplitter::for_each_field_of_line(line, readable, place)
-                  : FieldSplitter::walk_read_past(line, readable, place)))
+    if (!FieldSplitter::for_each_field_of_line(line, readable, place))
         return nullptr;
     o[0] = '\r';
     o[1] = '\n';

@@ -107,10 +107,7 @@ public:
             fields_.resize(std::max(line.size() + 1, least));
         Field* f = fields_.data();
         auto keep = [&f](std::string_view text, std::size_t, bool quoted) { *f++ = Field{text, quoted}; };
-        const bool mapped = line.size() <= FieldSplitter::kMappedLine &&
-                            readable - line.data() >= static_cast<std::ptrdiff_t>(FieldSplitter::kMappedLine);
-        if (!(mapped ? FieldSplitter::walk_mapped_line(line, keep)
-                     : FieldSplitter::for_each_field_of_line(line, readable, keep)))
+        if (!FieldSplitter::for_each_field_of_line(line, readable, keep))
             return false;
         size_ = static_cast<std::size_t>(f - fields_.data());
         for (Field* const pad_end = fields_.data() + least; f < pad_end; ++f)
